@@ -1,0 +1,60 @@
+// Drives: the mount points of storage file systems, and what the program asks of them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct MountEntry {
+  std::string MountPoint;  // unescaped, no closing '/' except for "/"
+  std::string FsType;
+  std::string Source;
+  unsigned Major = 0;
+  unsigned Minor = 0;
+  std::string Root;  // the mount's root within its file system (bind mounts: not "/")
+};
+
+// Parses /proc/self/mountinfo text.
+std::vector<MountEntry> ParseMountInfo(const std::string& text);
+// The drive list from mount entries: "/" first and always, then storage mounts in table order,
+// each ending in '/', one entry per source.
+std::vector<std::string> DrivesFromMounts(const std::vector<MountEntry>& mounts);
+
+// This machine's drives (or the test seam's), in order.
+std::vector<std::string> LogicalDrives();
+
+// The drive part of a path: the longest drive containing it, without its closing '/'.
+std::string DrivePart(const std::string& path);
+// A directory path equal to one of the drives.
+bool IsDriveRoot(const std::string& path);
+
+// Capacity and free space (available to the user) by drive number; 0 is the drive of the
+// current directory. -1 when the query fails.
+std::int64_t DiskSize(int driveNumber);
+std::int64_t DiskFree(int driveNumber);
+
+enum DriveKind {
+  DRIVE_UNKNOWN = 0,
+  DRIVE_NO_ROOT_DIR = 1,
+  DRIVE_REMOVABLE = 2,
+  DRIVE_FIXED = 3,
+  DRIVE_REMOTE = 4,
+  DRIVE_CDROM = 5,
+  DRIVE_RAMDISK = 6
+};
+int GetDriveType(const std::string& rootPath);
+// False when the volume cannot be asked; an unlabeled volume gives "" and true.
+bool GetVolumeLabel(const std::string& rootPath, std::string& label);
+
+// Test seam: replaces the drive list, types and labels. Pass empty functions to restore.
+struct DriveOverrides {
+  std::function<std::vector<std::string>()> Drives;
+  std::function<int(const std::string&)> DriveType;
+  std::function<bool(const std::string&, std::string&)> VolumeLabel;
+};
+void SetDriveOverrides(DriveOverrides overrides);
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// The user's locale: collation and the decimal separator.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Case-insensitive comparison by the user's locale: <0, 0, >0.
+int CompareTextLocale(const std::string& a, const std::string& b);
+// Case-insensitive equality (the lists' exact search).
+bool SameTextIgnoreCase(const std::string& a, const std::string& b);
+std::string LowerCase(const std::string& text);
+char32_t DecimalSeparator();
+std::string DecimalSeparatorText();
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// Shell services: the program-wide small-icon list, icon indices, links, cursor and screen.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QPixmap;
+
+namespace platform {
+
+// Handle of the program-wide list of 16-pixel icons; 0 when no icons are available.
+std::uintptr_t SystemSmallImageList();
+// Index of a path's icon in that list; 0 means "no icon" (a path that does not exist).
+int SmallIconIndex(const std::string& path);
+// The icon with that index (null pixmap for 0 or an unknown index).
+QPixmap SmallIcon(int index);
+int SmallIconSize();
+
+// Opens a link with the desktop's handler, without a shell; the result is not looked at.
+void OpenLink(const std::string& url);
+// Test seam: receives the links instead of opening them. Empty restores.
+void SetLinkOpener(std::function<void(const std::string&)> opener);
+
+}  // namespace platform

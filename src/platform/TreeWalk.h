@@ -1,0 +1,20 @@
+// The measurement engine: walks a whole tree and adds its bytes, files and directories.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct WalkTotals {
+  std::int64_t Bytes = 0;
+  std::int32_t Files = 0;
+  std::int32_t Dirs = 0;  // directories below the starting one
+};
+
+// Adds to `totals` (never resets them). `path` ends in '/'. An unreadable directory is counted
+// by its parent and adds nothing. Depth is limited by neither the path limit nor the open-file
+// limit, and the call stack does not grow with it.
+void WalkTree(const std::string& path, WalkTotals& totals);
+
+}  // namespace platform

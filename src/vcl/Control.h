@@ -1,0 +1,160 @@
+// The part of a control that Qt lacks: alignment, anchors, design bounds, name and events.
+// Every component is a Qt widget that also derives from TControl.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "Graphics.h"
+
+class QWidget;
+class TPopupMenu;
+
+// Base of everything that can be an event's sender.
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+// The exception class shown by the application's exception box.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = unsigned;  // an OR of TAnchorKind bits
+
+enum TShiftFlag : unsigned {
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+  ssDouble = 64
+};
+using TShiftState = unsigned;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, unsigned short& Key, TShiftState Shift)>;
+
+struct TSizeConstraints {
+  int MinWidth = 0;
+  int MinHeight = 0;
+  int MaxWidth = 0;  // 0: no limit
+  int MaxHeight = 0;
+};
+
+// Runs an event handler; an exception that escapes it goes to the application's exception box
+// and the event loop goes on.
+void FireEvent(const std::function<void()>& handler);
+
+class TControl : public TObject {
+ public:
+  explicit TControl(QWidget* self);
+  ~TControl() override;
+
+  QWidget* Widget() const { return self_; }
+  TControl* ParentControl() const;  // the parent widget as a TControl, or null
+
+  const std::string& Name() const { return name_; }
+  void SetName(const std::string& name);  // also the Qt object name, so tests find it
+
+  // Design bounds in the parent's client coordinates. Setting them realigns the parent.
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetLeft(int v);
+  void SetTop(int v);
+  void SetWidth(int v);
+  void SetHeight(int v);
+  void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
+  TAnchors Anchors() const { return anchors_; }
+  void SetAnchors(TAnchors anchors);
+
+  bool Visible() const;
+  void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool parentColor);
+
+  // Changes to the font apply at once; ParentFont is cleared by the first change.
+  TFont* Font() { return &font_; }
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool parentFont);
+
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint);
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool show);
+
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);
+
+  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* menu);  // opened by a right click on the control
+
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int order);
+  bool Focused() const;
+  void SetFocus();
+
+  // Lays out the aligned and anchored children again (call after changing several children).
+  void Realign();
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+  TNotifyEvent OnResize;
+
+ protected:
+  // Widgets call these from their Qt event overrides.
+  void HandleResizeEvent();
+  void ApplyColor();
+  void ApplyFont();
+
+ private:
+  friend class TAlignEngineAccess;
+  QWidget* self_;
+  std::string name_;
+  TAlign align_ = alNone;
+  TAnchors anchors_ = akLeft | akTop;
+  TColor color_ = clBtnFace;
+  bool parentColor_ = false;
+  TFont font_;
+  bool parentFont_ = true;
+  std::string hint_;
+  bool showHint_ = false;
+  TCursor cursor_ = crDefault;
+  TPopupMenu* popupMenu_ = nullptr;
+  int tabOrder_ = -1;
+  // The anchor distances are measured from these, the last bounds set from code.
+  TRect designBounds_;
+  int parentWidthAtDesign_ = -1;
+  int parentHeightAtDesign_ = -1;
+};

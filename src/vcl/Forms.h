@@ -1,0 +1,125 @@
+// Forms, the application object, the screen and the mouse.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Control.h"
+
+enum TBorderStyle { bsNoneBorder, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TPosition { poDesigned, poDefault, poScreenCenter, poOwnerFormCenter, poMainFormCenter };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+class TApplication;
+
+// A top-level window. Left/Top are the window's outer place on the screen; ClientWidth and
+// ClientHeight its client area; Width/Height its outer size including the frame.
+class TForm : public QWidget, public TControl {
+ public:
+  explicit TForm(TApplication* owner);
+  ~TForm() override;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  void SetClientWidth(int w);
+  void SetClientHeight(int h);
+  TSizeConstraints& Constraints() { return constraints_; }
+  void ApplyConstraints();  // call after changing Constraints()
+
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style);
+  bool AlphaBlend() const { return alphaBlend_; }
+  void SetAlphaBlend(bool on);
+  int AlphaBlendValue() const { return alphaBlendValue_; }
+  void SetAlphaBlendValue(int value);
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition position);
+
+  // Shows the window modally and returns its modal result when it closes.
+  int ShowModal();
+  void SetModalResult(int result);  // non-zero ends ShowModal
+  int ModalResult() const { return modalResult_; }
+  void Close();  // modal: ends with mrCancel; otherwise hides the window
+
+  void FireCreate();  // runs OnCreate through FireEvent
+  TNotifyEvent OnCreate;  // fired by TApplication::CreateForm after construction
+  TNotifyEvent OnShow;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  std::string caption_;
+  TSizeConstraints constraints_;
+  TBorderStyle borderStyle_ = bsSizeable;
+  bool alphaBlend_ = false;
+  int alphaBlendValue_ = 255;
+  TPosition position_ = poDesigned;
+  int modalResult_ = mrNone;
+  class QEventLoop* modalLoop_ = nullptr;
+};
+
+class TApplication {
+ public:
+  TApplication();
+  void Initialize();
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title);  // the name the desktop shows for the program
+  // Constructs a form, stores it in `ref`, fires its OnCreate; the first one becomes MainForm.
+  template <class T>
+  void CreateForm(T*& ref) {
+    ref = new T(this);
+    Register(ref);
+    ref->FireCreate();
+  }
+  TForm* MainForm() const { return mainForm_; }
+  // Shows the main form and runs the message loop until it closes.
+  void Run();
+  // Standard exception box: error icon, titled with Title, message with a full stop added.
+  void ShowException(const std::exception& e);
+  void HandleException();  // call inside a catch block: shows the current exception
+  // Replaceable for tests: receives the text the box would show instead of showing a box.
+  std::function<void(const std::string& title, const std::string& message)> ExceptionSink;
+  void ProcessMessages();
+  const std::vector<TForm*>& Forms() const { return forms_; }
+
+ private:
+  void Register(TForm* form);
+  std::string title_;
+  TForm* mainForm_ = nullptr;
+  std::vector<TForm*> forms_;
+};
+
+// The message shown for an exception: its text with a full stop added when it has none.
+std::string ExceptionDisplayText(const std::string& message);
+
+class TScreen {
+ public:
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);  // crHourGlass shows at once, crDefault restores
+  int WorkAreaLeft() const;
+  int WorkAreaTop() const;
+  int WorkAreaWidth() const;
+  int WorkAreaHeight() const;
+  int DesktopLeft() const;
+  int DesktopTop() const;
+
+ private:
+  TCursor cursor_ = crDefault;
+};
+
+class TMouse {
+ public:
+  TPoint CursorPos() const;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+extern TMouse* Mouse;

@@ -1,0 +1,32 @@
+// An image list that can share the program-wide list of small icons.
+#pragma once
+
+#include <QObject>
+
+#include "Graphics.h"
+
+class TCanvas;
+
+enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
+
+class TImageList : public QObject {
+ public:
+  explicit TImageList(QObject* owner);
+  void SetName(const std::string& name);
+  // Attaches a shared list by its handle (0 detaches); the images then come from that list.
+  void SetHandle(std::uintptr_t handle);
+  std::uintptr_t Handle() const { return handle_; }
+  void SetShareImages(bool share) { shareImages_ = share; }
+  bool ShareImages() const { return shareImages_; }
+  void SetDrawingStyle(TDrawingStyle style) { drawingStyle_ = style; }
+  int Width() const;   // icon width, 16 with a shared small-icon list, 0 when empty
+  int Height() const;
+  int Count() const;
+  // Draws image `index` with its top-left corner at (x, y), transparently.
+  void Draw(TCanvas* canvas, int x, int y, int index) const;
+
+ private:
+  std::uintptr_t handle_ = 0;
+  bool shareImages_ = false;
+  TDrawingStyle drawingStyle_ = dsNormal;
+};

@@ -1,0 +1,58 @@
+// Context menus and their items.
+#pragma once
+
+#include <QObject>
+#include <string>
+#include <vector>
+
+#include "Control.h"
+
+class QMenu;
+class QAction;
+
+using TShortCut = unsigned short;  // VCL encoding: key | 0x2000 Shift | 0x4000 Ctrl | 0x8000 Alt
+
+class TMenuItem : public QObject, public TObject {
+ public:
+  explicit TMenuItem(QObject* owner);
+  void SetName(const std::string& name);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);  // "-" makes a separator
+  bool Checked() const;
+  void SetChecked(bool checked);
+  bool AutoCheck() const { return autoCheck_; }
+  void SetAutoCheck(bool autoCheck);
+  TShortCut ShortCut() const { return shortCut_; }
+  // The shortcut acts while a control that has the item's menu as its PopupMenu has the focus.
+  void SetShortCut(TShortCut shortCut);
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  // Runs OnClick as a user's choice would (without toggling the check mark).
+  void Click();
+  QAction* Action() const { return action_; }
+
+  TNotifyEvent OnClick;
+
+ private:
+  QAction* action_;
+  std::string caption_;
+  bool autoCheck_ = false;
+  TShortCut shortCut_ = 0;
+};
+
+class TPopupMenu : public QObject, public TObject {
+ public:
+  explicit TPopupMenu(QObject* owner);
+  ~TPopupMenu() override;
+  void SetName(const std::string& name);
+  void Add(TMenuItem* item);
+  int Count() const { return static_cast<int>(items_.size()); }
+  TMenuItem* Items(int index) const { return items_.at(index); }
+  // Opens the menu at a screen position (a right click on a control that owns it does this).
+  void Popup(int x, int y);
+  QMenu* Menu() const { return menu_; }
+
+ private:
+  QMenu* menu_;
+  std::vector<TMenuItem*> items_;
+};

@@ -1,0 +1,128 @@
+// Labels, edit boxes, check boxes and the owner-drawn list box and combo box.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <memory>
+
+#include "Classes.h"
+#include "Control.h"
+
+class TLabel : public QLabel, public TControl {
+ public:
+  explicit TLabel(QWidget* parent);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);  // AutoSize resizes to the text
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool on);  // off: fixed width, the text is cut at the right edge
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool on);
+  // The text width in this label's font, in pixels.
+  int TextWidth(const std::string& text) const;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::string caption_;
+  bool autoSize_ = true;
+  bool transparent_ = false;
+};
+
+class TEdit : public QLineEdit, public TControl {
+ public:
+  explicit TEdit(QWidget* parent);
+  std::string Text() const { return text_; }
+  void SetText(const std::string& text);
+  void SetReadOnly(bool on);
+
+ private:
+  std::string text_;
+};
+
+class TCheckBox : public QCheckBox, public TControl {
+ public:
+  explicit TCheckBox(QWidget* parent);
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+  bool Checked() const;
+  // Fires OnClick when the state changes, as in a user's click.
+  void SetChecked(bool checked);
+};
+
+enum TOwnerDrawStateFlag : unsigned { odSelected = 1, odFocused = 2, odDisabled = 4, odComboBoxEdit = 8 };
+using TOwnerDrawState = unsigned;
+using TDrawItemEvent = std::function<void(TObject* Control, int Index, const TRect& Rect,
+                                          TOwnerDrawState State)>;
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
+enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed };
+
+// Items keep the raw bytes they were given; they are converted only for display.
+class TListBox : public QListWidget, public TControl {
+ public:
+  explicit TListBox(QWidget* parent);
+  ~TListBox() override;
+  TStrings* Items();
+  int ItemIndex() const;          // -1 when nothing is selected
+  void SetItemIndex(int index);   // from code: fires no OnClick; scrolls it into view
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int h);
+  void SetStyle(TListBoxStyle style);
+  // First entry equal to text ignoring case, or -1.
+  int FindExact(const std::string& text) const;
+  TCanvas* Canvas();  // valid inside OnDrawItem
+  TRect ItemRect(int index) const;
+
+  TDrawItemEvent OnDrawItem;
+  TKeyEvent OnKeyDown;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  class Items;
+  class Delegate;
+  std::unique_ptr<Items> items_;
+  int itemHeight_ = 13;
+  TListBoxStyle style_ = lbStandard;
+  bool settingFromCode_ = false;
+  TCanvas* canvas_ = nullptr;
+};
+
+class TComboBox : public QComboBox, public TControl {
+ public:
+  explicit TComboBox(QWidget* parent);
+  ~TComboBox() override;
+  TStrings* Items();
+  int ItemIndex() const;
+  void SetItemIndex(int index);  // from code: fires no OnChange
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int h);
+  void SetStyle(TComboBoxStyle style);
+  void SetDropDownCount(int count);
+  int FindExact(const std::string& text) const;
+  TCanvas* Canvas();
+
+  TNotifyEvent OnChange;
+  TDrawItemEvent OnDrawItem;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  class Items;
+  class Delegate;
+  std::unique_ptr<Items> items_;
+  int itemHeight_ = 13;
+  TComboBoxStyle style_ = csDropDown;
+  TCanvas* canvas_ = nullptr;
+};

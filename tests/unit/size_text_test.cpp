@@ -1,0 +1,69 @@
+#include "app/SizeText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+struct SizeCase {
+  std::int64_t bytes;
+  const char* point;
+};
+
+TEST(SizeText, MatchesEveryDocumentedExampleUnderPointAndComma) {
+  const SizeCase cases[] = {
+      {0, "0.00 B"},
+      {512, "512.00 B"},
+      {1023, "1023.00 B"},
+      {1024, "1.00 KB"},
+      {1152, "1.13 KB"},  // exact half rounds away from zero, not to even
+      {1536, "1.50 KB"},
+      {1048575, "1024.00 KB"},  // unit chosen before rounding
+      {1048576, "1.00 MB"},
+      {1073741823, "1024.00 MB"},
+      {1073741824, "1.00 GB"},
+      {5368709120LL, "5.00 GB"},
+      {5LL << 40, "5120.00 GB"},  // no unit above GB, no grouping
+      {(1LL << 40), "1024.00 GB"},
+      {1024 + 5, "1.00 KB"},        // 1.0048828125
+      {1024 + 10, "1.01 KB"},       // 1.009765625
+      {3 * 1024 + 512 + 5, "3.50 KB"},
+      {1048576 + 5243, "1.01 MB"},  // 1.0050001144...
+      {1048576 + 5242, "1.00 MB"},  // 1.0049991607...
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SizeText(c.bytes, "."), c.point) << c.bytes;
+    std::string comma = c.point;
+    comma[comma.find('.')] = ',';
+    EXPECT_EQ(SizeText(c.bytes, ","), comma) << c.bytes;
+  }
+}
+
+TEST(SizeText, HalfHundredthOfEveryUnitRoundsUp) {
+  // x.xx5 exactly in each unit: 0.005 * 2^k is an integer only from KB on (2^10 * 0.005 = 5.12),
+  // so use 1/8 steps, which are exact: 1.125, 2.625, 1023.875 -> round to .13, .63, .88.
+  EXPECT_EQ(SizeText(1024 + 128, "."), "1.13 KB");
+  EXPECT_EQ(SizeText(2 * 1048576 + 5 * 131072, "."), "2.63 MB");
+  EXPECT_EQ(SizeText(1023LL * 1073741824 + 7LL * 134217728, "."), "1023.88 GB");
+}
+
+TEST(SizeText, NegativeCountsGiveEmptyText) {
+  EXPECT_EQ(SizeText(-1, "."), "");
+  EXPECT_EQ(SizeText(std::numeric_limits<std::int64_t>::min(), "."), "");
+}
+
+TEST(SizeText, LargestCountDoesNotOverflow) {
+  // 2^63 - 1 becomes 2^63 as a double: 8589934592 GB.
+  EXPECT_EQ(SizeText(std::numeric_limits<std::int64_t>::max(), "."), "8589934592.00 GB");
+}
+
+TEST(CountText, PlainDecimalDigits) {
+  EXPECT_EQ(CountText(0), "0");
+  EXPECT_EQ(CountText(7), "7");
+  EXPECT_EQ(CountText(123456), "123456");
+  EXPECT_EQ(CountText(-42), "-42");
+}
+
+}  // namespace
