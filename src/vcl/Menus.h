@@ -9,6 +9,7 @@
 
 class QMenu;
 class QAction;
+class QWidget;
 
 using TShortCut = unsigned short;  // VCL encoding: key | 0x2000 Shift | 0x4000 Ctrl | 0x8000 Alt
 
@@ -50,6 +51,10 @@ class TPopupMenu : public QObject, public TObject {
   TMenuItem* Items(int index) const { return items_.at(index); }
   // Opens the menu at a screen position (a right click on a control that owns it does this).
   void Popup(int x, int y);
+  // Called by TControl::SetPopupMenu: the control opens this menu on a right click, and the
+  // items' shortcuts act while that control has the focus.
+  void AttachTo(QWidget* control);
+  void DetachFrom(QWidget* control);
   QMenu* Menu() const { return menu_; }
 
  private:
