@@ -1,5 +1,7 @@
 #include "app/SizeText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 std::string SizeText(std::int64_t bytes, const std::string& decimalSeparator) {
@@ -11,7 +13,8 @@ std::string SizeText(std::int64_t bytes, const std::string& decimalSeparator) {
     double threshold;
     int shift;
     const char* unit;
-  } kUnits[] = {{1073741824.0, 30, " GB"}, {1048576.0, 20, " MB"}, {1024.0, 10, " KB"}, {0, 0, " B"}};
+  } kUnits[] = {
+      {1073741824.0, 30, " GB"}, {1048576.0, 20, " MB"}, {1024.0, 10, " KB"}, {0, 0, " B"}};
   int shift = 0;
   const char* unit = " B";
   for (const auto& u : kUnits) {
@@ -23,11 +26,11 @@ std::string SizeText(std::int64_t bytes, const std::string& decimalSeparator) {
   }
 
   // value / 2^shift is a dyadic rational, so hundredths can be rounded exactly in integers.
-  const auto whole = static_cast<unsigned __int128>(value);
-  unsigned __int128 hundredths = whole * 100;
-  if (shift > 0) {
-    hundredths = (hundredths + (static_cast<unsigned __int128>(1) << (shift - 1))) >> shift;
-  }
+  const auto whole = static_cast<std::uint64_t>(value);
+  const std::uint64_t units = whole >> shift;
+  const std::uint64_t remainder = whole - (units << shift);
+  std::uint64_t hundredths = units * 100;
+  if (shift > 0) hundredths += (remainder * 100 + (std::uint64_t{1} << (shift - 1))) >> shift;
   char text[64];
   std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(hundredths / 100));
   char decimals[4];
@@ -35,4 +38,47 @@ std::string SizeText(std::int64_t bytes, const std::string& decimalSeparator) {
   return std::string(text) + decimalSeparator + decimals + unit;
 }
 
-std::string CountText(std::int32_t count) { return std::to_string(count); }
+std::string CountText(std::int32_t count) {
+  return std::to_string(count);
+}
+
+namespace {
+
+std::string WithSeparator(std::string text, const std::string& decimalSeparator) {
+  const auto point = text.find('.');
+  if (point != std::string::npos) text.replace(point, 1, decimalSeparator);
+  return text;
+}
+
+}  // namespace
+
+std::string ShareText(long double percent, const std::string& decimalSeparator) {
+  if (!std::isfinite(percent)) return {};
+  const long double magnitude = std::fabs(percent);
+  char text[64];
+  if (magnitude >= 10000.0L) {
+    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    long double mantissa = std::round(percent / std::pow(10.0L, exponent) * 1000.0L) / 1000.0L;
+    if (std::fabs(mantissa) >= 10.0L) {
+      mantissa /= 10.0L;
+      ++exponent;
+    }
+    std::snprintf(text, sizeof text, "%.3LfE%02d", mantissa, exponent);
+    return WithSeparator(text, decimalSeparator);
+  }
+  int decimals = 2;
+  if (magnitude >= 1.0L) {
+    const int integerDigits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+    decimals = std::clamp(4 - integerDigits, 0, 2);
+  }
+  const long double scale = std::pow(10.0L, decimals);
+  const long double rounded = std::round(percent * scale) / scale;  // halves away from zero
+  std::snprintf(text, sizeof text, "%.2Lf", rounded);
+  return WithSeparator(text, decimalSeparator);
+}
+
+std::string GeneralText(double value, const std::string& decimalSeparator) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15G", value);
+  return WithSeparator(text, decimalSeparator);
+}

@@ -27,8 +27,8 @@ TEST(SizeText, MatchesEveryDocumentedExampleUnderPointAndComma) {
       {5368709120LL, "5.00 GB"},
       {5LL << 40, "5120.00 GB"},  // no unit above GB, no grouping
       {(1LL << 40), "1024.00 GB"},
-      {1024 + 5, "1.00 KB"},        // 1.0048828125
-      {1024 + 10, "1.01 KB"},       // 1.009765625
+      {1024 + 5, "1.00 KB"},   // 1.0048828125
+      {1024 + 10, "1.01 KB"},  // 1.009765625
       {3 * 1024 + 512 + 5, "3.50 KB"},
       {1048576 + 5243, "1.01 MB"},  // 1.0050001144...
       {1048576 + 5242, "1.00 MB"},  // 1.0049991607...
@@ -64,6 +64,39 @@ TEST(CountText, PlainDecimalDigits) {
   EXPECT_EQ(CountText(7), "7");
   EXPECT_EQ(CountText(123456), "123456");
   EXPECT_EQ(CountText(-42), "-42");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShareText, RoundsToFourSignificantDigitsAndTwoDecimals) {
+  const struct {
+    long double percent;
+    const char* text;
+  } cases[] = {
+      {12.3456L, "12.35"},  {0.004L, "0.00"},       {0.005L, "0.01"},       {99.996L, "100.00"},
+      {123.456L, "123.50"}, {1234.56L, "1235.00"},  {12.5L, "12.50"},       {0.0L, "0.00"},
+      {100.0L, "100.00"},   {12345.6L, "1.235E04"}, {99999.9L, "1.000E05"}, {-12.3456L, "-12.35"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShareText(c.percent, "."), c.text) << static_cast<double>(c.percent);
+  }
+  EXPECT_EQ(ShareText(12.5L, ","), "12,50");
+  EXPECT_EQ(ShareText(12345.6L, ","), "1,235E04");
+}
+
+TEST(ShareText, UndefinedShareGivesEmptyText) {
+  EXPECT_EQ(ShareText(std::numeric_limits<long double>::infinity(), "."), "");
+  EXPECT_EQ(ShareText(std::numeric_limits<long double>::quiet_NaN(), "."), "");
+}
+
+TEST(GeneralText, WholeNumbersShowPlainDigitsUpTo15) {
+  EXPECT_EQ(GeneralText(1536, "."), "1536");
+  EXPECT_EQ(GeneralText(0, "."), "0");
+  EXPECT_EQ(GeneralText(999999999999999.0, "."), "999999999999999");
+  EXPECT_EQ(GeneralText(1234567890123456.0, "."), "1.23456789012346E+15");
+  EXPECT_EQ(GeneralText(1.5, ","), "1,5");
 }
 
 }  // namespace
