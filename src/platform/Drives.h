@@ -46,6 +46,9 @@ enum DriveKind {
   DRIVE_RAMDISK = 6
 };
 int GetDriveType(const std::string& rootPath);
+// The type of one mount, looking its block device up under sysRoot ("/sys"; tests pass a tree
+// of their own).
+int DriveTypeOfMount(const MountEntry& mount, const std::string& sysRoot);
 // False when the volume cannot be asked; an unlabeled volume gives "" and true.
 bool GetVolumeLabel(const std::string& rootPath, std::string& label);
 

@@ -13,4 +13,8 @@ std::string LowerCase(const std::string& text);
 char32_t DecimalSeparator();
 std::string DecimalSeparatorText();
 
+// Test seam: use the named locale (e.g. "pl_PL") instead of the user's; "" restores the user's.
+// QLocale::setDefault cannot serve here: it leaves QLocale::system() alone.
+void SetLocaleOverride(const std::string& name);
+
 }  // namespace platform

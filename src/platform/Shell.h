@@ -16,6 +16,9 @@ int SmallIconIndex(const std::string& path);
 // The icon with that index (null pixmap for 0 or an unknown index).
 QPixmap SmallIcon(int index);
 int SmallIconSize();
+// Number of entries of the list so far, index 0 ("no icon") included; it grows as paths of new
+// kinds are asked for.
+int SmallIconCount();
 
 // Opens a link with the desktop's handler, without a shell; the result is not looked at.
 void OpenLink(const std::string& url);

@@ -1,0 +1,438 @@
+#include "platform/Drives.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+namespace platform {
+
+namespace {
+
+// Mount points, roots and sources in the table escape blank, tab, newline and backslash as \ooo.
+std::string UnescapeOctal(const std::string& field) {
+  auto isOctal = [](char c) { return c >= '0' && c <= '7'; };
+  std::string out;
+  out.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+        isOctal(field[i + 2]) && isOctal(field[i + 3])) {
+      out.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                      (field[i + 3] - '0')));
+      i += 3;
+    } else {
+      out.push_back(field[i]);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> SplitBlanks(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size()) break;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ') ++j;
+    fields.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return fields;
+}
+
+bool ParseUnsigned(const std::string& text, unsigned& value) {
+  if (text.empty() || text.size() > 9) return false;
+  unsigned v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+  }
+  value = v;
+  return true;
+}
+
+bool IsOneOf(const std::string& value, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (value == name) return true;
+  return false;
+}
+
+bool IsNetworkFs(const std::string& type) {
+  return IsOneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "sshfs", "9p", "afs",
+                        "ceph", "glusterfs", "fuse.glusterfs", "davfs", "fuse.davfs2"});
+}
+
+// File systems that never hold the user's data, whatever their source says.
+bool IsPseudoFs(const std::string& type) {
+  return IsOneOf(
+      type,
+      {"proc",       "sysfs",     "cgroup",          "cgroup2",     "devtmpfs",   "devpts",
+       "tmpfs",      "ramfs",     "mqueue",          "overlay",     "squashfs",   "autofs",
+       "securityfs", "debugfs",   "tracefs",         "pstore",      "bpf",        "configfs",
+       "fusectl",    "hugetlbfs", "binfmt_misc",     "nsfs",        "efivarfs",   "rpc_pipefs",
+       "selinuxfs",  "nfsd",      "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "aufs",
+       "rootfs",     "devfs",     "sockfs",          "pipefs",      "zonefs"});
+}
+
+// File systems that live on a block device and so have a real (non-zero) major number.
+bool IsBlockFs(const std::string& type) {
+  return IsOneOf(type, {"ext2",    "ext3",     "ext4",  "xfs",     "btrfs",  "vfat",     "msdos",
+                        "fat",     "exfat",    "ntfs",  "ntfs3",   "f2fs",   "iso9660",  "udf",
+                        "jfs",     "reiserfs", "hfs",   "hfsplus", "nilfs2", "bcachefs", "erofs",
+                        "fuseblk", "ufs",      "minix", "zfs"});
+}
+
+bool IsStorage(const MountEntry& m) {
+  if (IsNetworkFs(m.FsType)) return true;
+  if (IsPseudoFs(m.FsType)) return false;
+  if (m.Source.rfind("/dev/", 0) == 0) return true;
+  if (m.FsType == "zfs") return true;  // datasets have no device of their own
+  return m.Major != 0 && IsBlockFs(m.FsType);
+}
+
+std::string WithClosingSlash(const std::string& path) {
+  if (!path.empty() && path.back() == '/') return path;
+  return path + "/";
+}
+
+std::string WithoutClosingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::mutex g_overridesMutex;
+DriveOverrides g_overrides;
+
+DriveOverrides CurrentOverrides() {
+  std::lock_guard<std::mutex> lock(g_overridesMutex);
+  return g_overrides;
+}
+
+// The mount table, re-read only when the kernel reports a change (poll on mountinfo signals
+// POLLPRI after a mount or unmount), so drawing code may ask for drives on every paint.
+class MountTable {
+ public:
+  std::vector<MountEntry> Entries() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ < 0) {
+      fd_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+      loaded_ = false;
+    }
+    if (fd_ >= 0 && loaded_) {
+      pollfd p{fd_, POLLPRI, 0};
+      if (poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR))) loaded_ = false;
+    }
+    if (!loaded_ && fd_ >= 0) {
+      std::string text;
+      if (ReadAll(text)) {
+        entries_ = ParseMountInfo(text);
+        loaded_ = true;
+      }
+    }
+    return entries_;
+  }
+
+ private:
+  bool ReadAll(std::string& text) {
+    if (lseek(fd_, 0, SEEK_SET) != 0) return false;
+    char buffer[16384];
+    for (;;) {
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) return true;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+  std::mutex mutex_;
+  int fd_ = -1;
+  bool loaded_ = false;
+  std::vector<MountEntry> entries_;
+};
+
+MountTable& Table() {
+  static MountTable* table = new MountTable;  // lives as long as the process
+  return *table;
+}
+
+// The mount that is visible at a drive root: the last one in the table at that mount point.
+bool FindMount(const std::string& rootPath, MountEntry& found) {
+  const std::string point = WithoutClosingSlash(rootPath);
+  bool any = false;
+  for (const MountEntry& m : Table().Entries()) {
+    if (m.MountPoint == point) {
+      found = m;
+      any = true;
+    }
+  }
+  return any;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The device number of a mount: the table's own, or for file systems that report an anonymous
+// device (btrfs subvolumes, fuseblk) that of the block device named as the source.
+bool BlockDeviceOf(const MountEntry& m, unsigned& major, unsigned& minor) {
+  if (m.Major != 0) {
+    major = m.Major;
+    minor = m.Minor;
+    return true;
+  }
+  if (m.Source.rfind("/dev/", 0) != 0) return false;
+  struct stat st;
+  if (stat(m.Source.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return false;
+  major = ::major(st.st_rdev);
+  minor = ::minor(st.st_rdev);
+  return true;
+}
+
+bool ReadSmallFile(const std::string& path, std::string& text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[256];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  close(fd);
+  if (n < 0) return false;
+  text.assign(buffer, static_cast<std::size_t>(n));
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return true;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int BlockDeviceType(const std::string& sysRoot, unsigned major, unsigned minor) {
+  const std::string link =
+      sysRoot + "/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
+  char* resolved = realpath(link.c_str(), nullptr);
+  if (resolved == nullptr) return DRIVE_FIXED;
+  std::string device = resolved;
+  free(resolved);
+  // A partition's own directory holds a "partition" file; its disk is the parent directory.
+  struct stat st;
+  if (stat((device + "/partition").c_str(), &st) == 0) {
+    const std::size_t slash = device.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) device.erase(slash);
+  }
+  const std::string disk = BaseName(device);
+  if (disk.rfind("sr", 0) == 0) return DRIVE_CDROM;
+  if (disk.rfind("zram", 0) == 0 || disk.rfind("ram", 0) == 0) return DRIVE_RAMDISK;
+  std::string removable;
+  if (ReadSmallFile(device + "/removable", removable) && removable == "1") return DRIVE_REMOVABLE;
+  return DRIVE_FIXED;
+}
+
+// /dev/disk/by-label names escape unsafe bytes as \xHH (a blank is \x20).
+std::string UnescapeHex(const std::string& name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
+        std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
+        std::isxdigit(static_cast<unsigned char>(name[i + 3]))) {
+      out.push_back(static_cast<char>(std::strtol(name.substr(i + 2, 2).c_str(), nullptr, 16)));
+      i += 3;
+    } else {
+      out.push_back(name[i]);
+    }
+  }
+  return out;
+}
+
+bool LabelFromByLabelLinks(const MountEntry& m, std::string& label) {
+  unsigned major = 0, minor = 0;
+  if (!BlockDeviceOf(m, major, minor)) return false;
+  DIR* dir = opendir("/dev/disk/by-label");
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (stat(("/dev/disk/by-label/" + name).c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) continue;
+    if (::major(st.st_rdev) == major && ::minor(st.st_rdev) == minor) {
+      label = UnescapeHex(name);
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+std::int64_t ClampToInt64(unsigned long long value) {
+  constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max());
+  return static_cast<std::int64_t>(value > kMax ? kMax : value);
+}
+
+bool QueryDisk(int driveNumber, struct statvfs& info) {
+  if (driveNumber != 0) return false;  // no drive letters here
+  return statvfs(".", &info) == 0;
+}
+
+}  // namespace
+
+std::vector<MountEntry> ParseMountInfo(const std::string& text) {
+  std::vector<MountEntry> entries;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::vector<std::string> f = SplitBlanks(line);
+    // id, parent, major:minor, root, mount point, options, [optional...], "-", type, source, ...
+    if (f.size() < 9) continue;
+    std::size_t dash = 6;
+    while (dash < f.size() && f[dash] != "-") ++dash;
+    if (dash + 2 >= f.size()) continue;
+    const std::string& devices = f[2];
+    const std::size_t colon = devices.find(':');
+    MountEntry m;
+    if (colon == std::string::npos || !ParseUnsigned(devices.substr(0, colon), m.Major) ||
+        !ParseUnsigned(devices.substr(colon + 1), m.Minor))
+      continue;
+    m.Root = UnescapeOctal(f[3]);
+    m.MountPoint = WithoutClosingSlash(UnescapeOctal(f[4]));
+    m.FsType = UnescapeOctal(f[dash + 1]);
+    m.Source = UnescapeOctal(f[dash + 2]);
+    if (m.MountPoint.empty() || m.MountPoint[0] != '/') continue;
+    entries.push_back(std::move(m));
+  }
+  return entries;
+}
+
+std::vector<std::string> DrivesFromMounts(const std::vector<MountEntry>& mounts) {
+  std::vector<std::string> drives{"/"};
+  std::set<std::tuple<unsigned, unsigned, std::string>> sources;
+  // A later mount on the same point hides the earlier one: only the last is seen.
+  auto isVisible = [&](std::size_t index) {
+    for (std::size_t later = index + 1; later < mounts.size(); ++later)
+      if (mounts[later].MountPoint == mounts[index].MountPoint) return false;
+    return true;
+  };
+  for (std::size_t i = 0; i < mounts.size(); ++i) {
+    const MountEntry& m = mounts[i];
+    if (m.MountPoint == "/") {
+      sources.emplace(m.Major, m.Minor, m.Source);
+      continue;
+    }
+    if (!isVisible(i) || !IsStorage(m)) continue;
+    if (!sources.emplace(m.Major, m.Minor, m.Source).second) continue;
+    drives.push_back(WithClosingSlash(m.MountPoint));
+  }
+  return drives;
+}
+
+std::vector<std::string> LogicalDrives() {
+  const DriveOverrides overrides = CurrentOverrides();
+  if (overrides.Drives) return overrides.Drives();
+  std::vector<std::string> drives = DrivesFromMounts(Table().Entries());
+  // Bind mounts of single files (containers do this with /etc/hosts) are no drives.
+  drives.erase(std::remove_if(drives.begin() + 1, drives.end(),
+                              [](const std::string& d) { return !IsDirectory(d); }),
+               drives.end());
+  return drives;
+}
+
+std::string DrivePart(const std::string& path) {
+  std::string best;
+  bool found = false;
+  for (const std::string& drive : LogicalDrives()) {
+    const std::string root = WithClosingSlash(drive);
+    const bool contains = path.compare(0, root.size(), root) == 0 ||
+                          (root.size() > 1 && path == root.substr(0, root.size() - 1));
+    if (contains && (!found || root.size() > best.size() + 1)) {
+      best = root.substr(0, root.size() - 1);
+      found = true;
+    }
+  }
+  return best;
+}
+
+bool IsDriveRoot(const std::string& path) {
+  if (path.empty()) return false;
+  for (const std::string& drive : LogicalDrives())
+    if (WithClosingSlash(drive) == path) return true;
+  return false;
+}
+
+std::int64_t DiskSize(int driveNumber) {
+  struct statvfs info;
+  if (!QueryDisk(driveNumber, info)) return -1;
+  return ClampToInt64(static_cast<unsigned long long>(info.f_blocks) * info.f_frsize);
+}
+
+std::int64_t DiskFree(int driveNumber) {
+  struct statvfs info;
+  if (!QueryDisk(driveNumber, info)) return -1;
+  return ClampToInt64(static_cast<unsigned long long>(info.f_bavail) * info.f_frsize);
+}
+
+int DriveTypeOfMount(const MountEntry& mount, const std::string& sysRoot) {
+  if (IsNetworkFs(mount.FsType)) return DRIVE_REMOTE;
+  if (IsOneOf(mount.FsType, {"tmpfs", "ramfs"})) return DRIVE_RAMDISK;
+  if (IsOneOf(mount.FsType, {"iso9660", "udf"})) return DRIVE_CDROM;
+  unsigned major = 0, minor = 0;
+  if (!BlockDeviceOf(mount, major, minor)) return DRIVE_FIXED;
+  return BlockDeviceType(sysRoot, major, minor);
+}
+
+int GetDriveType(const std::string& rootPath) {
+  const DriveOverrides overrides = CurrentOverrides();
+  if (overrides.DriveType) return overrides.DriveType(rootPath);
+  if (!IsDriveRoot(WithClosingSlash(rootPath))) return DRIVE_NO_ROOT_DIR;
+  MountEntry mount;
+  if (!FindMount(rootPath, mount)) return DRIVE_UNKNOWN;
+  return DriveTypeOfMount(mount, "/sys");
+}
+
+bool GetVolumeLabel(const std::string& rootPath, std::string& label) {
+  const DriveOverrides overrides = CurrentOverrides();
+  if (overrides.VolumeLabel) return overrides.VolumeLabel(rootPath, label);
+  label.clear();
+  if (!IsDriveRoot(WithClosingSlash(rootPath))) return false;
+  MountEntry mount;
+  if (!FindMount(rootPath, mount)) return false;
+  // A share's server may be gone; asking it would hang the caller. Shares carry no label.
+  if (IsNetworkFs(mount.FsType)) return true;
+  const int fd = open(WithClosingSlash(rootPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[FSLABEL_MAX + 1] = {};
+  const int result = ioctl(fd, FS_IOC_GETFSLABEL, buffer);
+  close(fd);
+  if (result == 0) {
+    label.assign(buffer, strnlen(buffer, FSLABEL_MAX));
+    return true;
+  }
+  if (!LabelFromByLabelLinks(mount, label)) label.clear();
+  return true;
+}
+
+void SetDriveOverrides(DriveOverrides overrides) {
+  std::lock_guard<std::mutex> lock(g_overridesMutex);
+  g_overrides = std::move(overrides);
+}
+
+}  // namespace platform

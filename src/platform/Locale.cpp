@@ -1,0 +1,170 @@
+#include "platform/Locale.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex g_overrideMutex;
+std::string g_overrideName;
+std::atomic<unsigned> g_localeGeneration{1};
+
+QLocale CurrentLocale() {
+  std::lock_guard<std::mutex> lock(g_overrideMutex);
+  if (g_overrideName.empty()) return QLocale::system();
+  return QLocale(QString::fromStdString(g_overrideName));
+}
+
+// One collator per thread, rebuilt only when the locale override changes: sorting a large
+// directory compares names many thousands of times.
+const QCollator& Collator() {
+  struct Cache {
+    unsigned generation = 0;
+    std::unique_ptr<QCollator> collator;
+  };
+  thread_local Cache cache;
+  const unsigned generation = g_localeGeneration.load(std::memory_order_acquire);
+  if (!cache.collator || cache.generation != generation) {
+    auto collator = std::make_unique<QCollator>(CurrentLocale());
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    collator->setNumericMode(false);
+    collator->setIgnorePunctuation(false);
+    cache.collator = std::move(collator);
+    cache.generation = generation;
+  }
+  return *cache.collator;
+}
+
+int Sign(int value) {
+  return (value > 0) - (value < 0);
+}
+
+// File names are bytes. Valid UTF-8 decodes as usual; every byte that is not part of a valid
+// sequence becomes a lone surrogate U+DC80..U+DCFF, so that two different names never decode to
+// the same text and the bytes come back unchanged on encoding.
+QString DecodeBytes(const std::string& bytes) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      text.append(QChar(b));
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    char32_t code = 0, minimum = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2, code = b & 0x1F, minimum = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3, code = b & 0x0F, minimum = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4, code = b & 0x07, minimum = 0x10000;
+    }
+    bool valid = length != 0 && i + length <= n;
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80)
+        valid = false;
+      else
+        code = (code << 6) | (p[i + k] & 0x3F);
+    }
+    valid = valid && code >= minimum && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    if (!valid) {
+      text.append(QChar(static_cast<char16_t>(0xDC00 + b)));
+      ++i;
+      continue;
+    }
+    const char32_t one[1] = {code};
+    text.append(QString::fromUcs4(one, 1));
+    i += length;
+  }
+  return text;
+}
+
+std::string EncodeBytes(const QString& text) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(text.size()));
+  auto put = [&bytes](char32_t c) {
+    if (c < 0x80) {
+      bytes.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      bytes.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      bytes.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      bytes.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      bytes.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i].unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+        QChar::isLowSurrogate(text[i + 1].unicode())) {
+      put(QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+      ++i;
+    } else if (u >= 0xDC80 && u <= 0xDCFF) {
+      bytes.push_back(static_cast<char>(u - 0xDC00));  // an undecodable byte, restored
+    } else if (QChar::isSurrogate(u)) {
+      put(0xFFFD);
+    } else {
+      put(u);
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int CompareTextLocale(const std::string& a, const std::string& b) {
+  if (a == b) return 0;
+  const QString ta = DecodeBytes(a);
+  const QString tb = DecodeBytes(b);
+  if (const int r = Sign(Collator().compare(ta, tb))) return r;
+  // The collator calls some different names equal; keep the order total and stable.
+  if (const int r = Sign(ta.compare(tb, Qt::CaseInsensitive))) return r;
+  return Sign(a.compare(b));
+}
+
+bool SameTextIgnoreCase(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  return DecodeBytes(a).compare(DecodeBytes(b), Qt::CaseInsensitive) == 0;
+}
+
+std::string LowerCase(const std::string& text) {
+  return EncodeBytes(DecodeBytes(text).toLower());
+}
+
+char32_t DecimalSeparator() {
+  const QString point = CurrentLocale().decimalPoint();
+  if (point.isEmpty()) return U'.';
+  return point.toUcs4().value(0, U'.');
+}
+
+std::string DecimalSeparatorText() {
+  return CurrentLocale().decimalPoint().toStdString();
+}
+
+void SetLocaleOverride(const std::string& name) {
+  {
+    std::lock_guard<std::mutex> lock(g_overrideMutex);
+    g_overrideName = name;
+  }
+  g_localeGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+}  // namespace platform
