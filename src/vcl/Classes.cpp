@@ -1,0 +1,54 @@
+#include "vcl/Classes.h"
+
+#include <algorithm>
+
+#include "platform/Locale.h"
+#include "vcl/Control.h"
+
+namespace {
+
+[[noreturn]] void ThrowListIndexError(int index) {
+  throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+}  // namespace
+
+void TStrings::AddStrings(const TStrings& other) {
+  // One batch: a visual list repaints once at the end, however many texts arrive.
+  BeginUpdate();
+  try {
+    const int count = other.Count();
+    for (int i = 0; i < count; ++i) Add(other.Strings(i));
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+std::string TStringList::Strings(int index) const {
+  if (index < 0 || index >= Count()) ThrowListIndexError(index);
+  return items_[static_cast<std::size_t>(index)];
+}
+
+int TStringList::Add(const std::string& text) {
+  items_.push_back(text);
+  return Count() - 1;
+}
+
+void TStringList::Insert(int index, const std::string& text) {
+  if (index < 0 || index > Count()) ThrowListIndexError(index);
+  items_.insert(items_.begin() + index, text);
+}
+
+void TStringList::Delete(int index) {
+  if (index < 0 || index >= Count()) ThrowListIndexError(index);
+  items_.erase(items_.begin() + index);
+}
+
+void TStringList::Sort() {
+  // Stable, so texts the locale finds equal keep the order they were added in.
+  std::stable_sort(items_.begin(), items_.end(), [](const std::string& a, const std::string& b) {
+    return platform::CompareTextLocale(a, b) < 0;
+  });
+}
