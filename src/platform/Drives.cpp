@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -324,24 +325,35 @@ std::vector<MountEntry> ParseMountInfo(const std::string& text) {
 }
 
 std::vector<std::string> DrivesFromMounts(const std::vector<MountEntry>& mounts) {
-  std::vector<std::string> drives{"/"};
-  std::set<std::tuple<unsigned, unsigned, std::string>> sources;
+  using SourceKey = std::tuple<unsigned, unsigned, std::string>;
+  auto keyOf = [](const MountEntry& m) { return SourceKey(m.Major, m.Minor, m.Source); };
   // A later mount on the same point hides the earlier one: only the last is seen.
-  auto isVisible = [&](std::size_t index) {
-    for (std::size_t later = index + 1; later < mounts.size(); ++later)
-      if (mounts[later].MountPoint == mounts[index].MountPoint) return false;
-    return true;
-  };
+  std::vector<bool> visible(mounts.size(), true);
+  for (std::size_t i = 0; i < mounts.size(); ++i)
+    for (std::size_t later = i + 1; later < mounts.size() && visible[i]; ++later)
+      if (mounts[later].MountPoint == mounts[i].MountPoint) visible[i] = false;
+
+  std::set<SourceKey> onRoot;
+  for (std::size_t i = 0; i < mounts.size(); ++i)
+    if (visible[i] && mounts[i].MountPoint == "/") onRoot.insert(keyOf(mounts[i]));
+
+  // One mount per source: the whole file system (root "/") where it is mounted, else the first
+  // bind mount of a part of it.
+  std::map<SourceKey, std::size_t> chosen;
   for (std::size_t i = 0; i < mounts.size(); ++i) {
     const MountEntry& m = mounts[i];
-    if (m.MountPoint == "/") {
-      sources.emplace(m.Major, m.Minor, m.Source);
-      continue;
-    }
-    if (!isVisible(i) || !IsStorage(m)) continue;
-    if (!sources.emplace(m.Major, m.Minor, m.Source).second) continue;
-    drives.push_back(WithClosingSlash(m.MountPoint));
+    if (!visible[i] || m.MountPoint == "/" || !IsStorage(m)) continue;
+    const SourceKey key = keyOf(m);
+    if (onRoot.count(key) != 0) continue;
+    const auto [it, inserted] = chosen.emplace(key, i);
+    if (!inserted && mounts[it->second].Root != "/" && m.Root == "/") it->second = i;
   }
+  std::vector<std::size_t> order;
+  for (const auto& entry : chosen) order.push_back(entry.second);
+  std::sort(order.begin(), order.end());
+
+  std::vector<std::string> drives{"/"};
+  for (std::size_t i : order) drives.push_back(WithClosingSlash(mounts[i].MountPoint));
   return drives;
 }
 

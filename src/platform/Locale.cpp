@@ -146,7 +146,23 @@ bool SameTextIgnoreCase(const std::string& a, const std::string& b) {
 }
 
 std::string LowerCase(const std::string& text) {
-  return EncodeBytes(DecodeBytes(text).toLower());
+  // Qt's case mapping turns lone surrogates into U+FFFD, so the undecodable bytes are kept aside
+  // and only the decodable runs between them are mapped.
+  const QString decoded = DecodeBytes(text);
+  QString lowered;
+  lowered.reserve(decoded.size());
+  qsizetype runStart = 0;
+  for (qsizetype i = 0; i <= decoded.size(); ++i) {
+    const bool escaped = i < decoded.size() && decoded[i].unicode() >= 0xDC80 &&
+                         decoded[i].unicode() <= 0xDCFF &&
+                         (i == 0 || !decoded[i - 1].isHighSurrogate());
+    if (i == decoded.size() || escaped) {
+      lowered += decoded.mid(runStart, i - runStart).toLower();
+      if (escaped) lowered += decoded[i];
+      runStart = i + 1;
+    }
+  }
+  return EncodeBytes(lowered);
 }
 
 char32_t DecimalSeparator() {
