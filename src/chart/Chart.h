@@ -1,6 +1,7 @@
 // The chart panel and its two series kinds: a tilted 3-D pie and horizontal gradient bars.
 #pragma once
 
+#include <QLocale>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -50,8 +51,14 @@ class TPieSeries : public TChartSeries {
   // Adds a slice; its X is the number of points already in the series.
   int AddPie(double value, const std::string& label = "", TColor color = clDefault);
   double PieValue(int index) const { return points_.at(index).Y; }
-  void SetCircled(bool on) { circled_ = on; Changed(); }
-  void SetRotationAngle(int degrees) { rotationAngle_ = degrees; Changed(); }
+  void SetCircled(bool on) {
+    circled_ = on;
+    Changed();
+  }
+  void SetRotationAngle(int degrees) {
+    rotationAngle_ = degrees;
+    Changed();
+  }
   int Clicked(int x, int y) const override;
 
  private:
@@ -67,10 +74,22 @@ class THorizBarSeries : public TChartSeries {
   // Adds a bar of length `value`; its position is the number of bars already in the series.
   int Add(double value, const std::string& label = "", TColor color = clDefault);
   double XValue(int index) const { return points_.at(index).X; }
-  void SetColorEachPoint(bool on) { colorEachPoint_ = on; Changed(); }
-  void SetBarStyle(TBarStyle style) { barStyle_ = style; Changed(); }
-  void SetBarWidthPercent(int percent) { barWidthPercent_ = percent; Changed(); }
-  void SetSideMargins(bool on) { sideMargins_ = on; Changed(); }
+  void SetColorEachPoint(bool on) {
+    colorEachPoint_ = on;
+    Changed();
+  }
+  void SetBarStyle(TBarStyle style) {
+    barStyle_ = style;
+    Changed();
+  }
+  void SetBarWidthPercent(int percent) {
+    barWidthPercent_ = percent;
+    Changed();
+  }
+  void SetSideMargins(bool on) {
+    sideMargins_ = on;
+    Changed();
+  }
   // The colour a point is drawn in: its own, or the chart's default sequence.
   TColor ValueColor(int index) const;
   int Clicked(int x, int y) const override;
@@ -127,15 +146,42 @@ class TChart : public QWidget, public TControl {
   TChartAxis& BottomAxis() { return bottomAxis_; }
   TChartAxis& LeftAxis() { return leftAxis_; }
   TView3DOptions& View3DOptions() { return view3DOptions_; }
-  void SetView3D(bool on) { view3D_ = on; update(); }
-  void SetView3DWalls(bool on) { view3DWalls_ = on; update(); }
-  void SetChart3DPercent(int percent) { chart3DPercent_ = percent; update(); }
-  void SetMarginTop(int percent) { marginTop_ = percent; update(); }
-  void SetMarginBottom(int percent) { marginBottom_ = percent; update(); }
-  void SetTitleVisible(bool on) { titleVisible_ = on; update(); }
-  void SetFrameVisible(bool on) { frameVisible_ = on; update(); }
-  void SetAxisVisible(bool on) { axisVisible_ = on; update(); }
-  void SetBackWallPenVisible(bool on) { backWallPenVisible_ = on; update(); }
+  void SetView3D(bool on) {
+    view3D_ = on;
+    update();
+  }
+  void SetView3DWalls(bool on) {
+    view3DWalls_ = on;
+    update();
+  }
+  void SetChart3DPercent(int percent) {
+    chart3DPercent_ = percent;
+    update();
+  }
+  void SetMarginTop(int percent) {
+    marginTop_ = percent;
+    update();
+  }
+  void SetMarginBottom(int percent) {
+    marginBottom_ = percent;
+    update();
+  }
+  void SetTitleVisible(bool on) {
+    titleVisible_ = on;
+    update();
+  }
+  void SetFrameVisible(bool on) {
+    frameVisible_ = on;
+    update();
+  }
+  void SetAxisVisible(bool on) {
+    axisVisible_ = on;
+    update();
+  }
+  void SetBackWallPenVisible(bool on) {
+    backWallPenVisible_ = on;
+    update();
+  }
   void SetAllowZoom(bool on) { allowZoom_ = on; }
   void SetAllowPanning(bool on) { allowPanning_ = on; }
   void SetClipPoints(bool on) { clipPoints_ = on; }
@@ -167,6 +213,8 @@ class TChart : public QWidget, public TControl {
   bool clipPoints_ = true;
 };
 
-// "#,##0.### b": thousands grouped, at most three decimals, literal suffix; the locale's
-// separators.
+// "#,##0.### b": thousands grouped, at most three decimals, literal suffix; the separators of
+// the user's locale (QLocale::system()). The pattern's rules: ValueFormat.h.
 std::string FormatChartValue(double value, const std::string& format);
+// The same with the separators of the given locale.
+std::string FormatChartValue(double value, const std::string& format, const QLocale& locale);
