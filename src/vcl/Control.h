@@ -2,6 +2,7 @@
 // Every component is a Qt widget that also derives from TControl.
 #pragma once
 
+#include <QSize>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,8 @@
 #include "Graphics.h"
 
 class QWidget;
+class QMouseEvent;
+class QObject;
 class TPopupMenu;
 
 // Base of everything that can be an event's sender.
@@ -58,6 +61,15 @@ struct TSizeConstraints {
 // Runs an event handler; an exception that escapes it goes to the application's exception box
 // and the event loop goes on.
 void FireEvent(const std::function<void()>& handler);
+
+// Calls an event's handler, when one is bound, through FireEvent. It calls a copy, so a handler
+// may rebind or clear its own event.
+template <class Handler, class... Args>
+void FireHandler(const Handler& handler, Args... args) {
+  if (!handler) return;
+  const Handler copy = handler;
+  FireEvent([&] { copy(args...); });
+}
 
 class TControl : public TObject {
  public:
@@ -120,8 +132,18 @@ class TControl : public TObject {
   bool Focused() const;
   void SetFocus();
 
+  // Minimum and maximum sizes that alignment and anchoring respect (0: no limit).
+  TSizeConstraints& Constraints() { return constraints_; }
+
   // Lays out the aligned and anchored children again (call after changing several children).
   void Realign();
+  // While disabled (counted), children keep their bounds; enabling lays out the whole subtree.
+  // A form starts disabled and enables itself in FireCreate or when first shown, so a layout
+  // built in its constructor measures every anchor against the design sizes.
+  void DisableAlign();
+  void EnableAlign();
+  // True while this control or one of its parents has alignment disabled.
+  bool AlignDisabled() const;
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -133,14 +155,52 @@ class TControl : public TObject {
   TNotifyEvent OnResize;
 
  protected:
-  // Widgets call these from their Qt event overrides.
+  // Widgets call these from their Qt event overrides. HandleResizeEvent may be called more than
+  // once for one size: it realigns the children and fires OnResize once per new size.
   void HandleResizeEvent();
   void ApplyColor();
   void ApplyFont();
+  // Mouse events: OnMouseDown/OnMouseMove/OnMouseUp, and OnClick for a left press and release
+  // inside the control. Controls that click like a plain area call these from their overrides.
+  void HandleMousePress(QMouseEvent* event);
+  void HandleMouseMove(QMouseEvent* event);
+  void HandleMouseRelease(QMouseEvent* event, bool clicks = true);
+  void HandleMouseDoubleClick(QMouseEvent* event);
+  void HandleMouseEnter();
+  void HandleMouseLeave();
+
+  // Hooks for the components.
+  virtual TRect AlignClientRect() const;                 // the area aligned children share
+  virtual bool FillsBackground() const { return true; }  // false: paints its colour itself
+  virtual void FontChanged() {}
+  virtual void ColorChanged() {}
+  virtual void AlignChanged() {}
 
  private:
   friend class TAlignEngineAccess;
+  friend class ControlEventFilter;
+  void SetGeometry(int left, int top, int width, int height);  // no design-bounds change
+  void RecordDesignBounds();
+  void RequestParentAlign();
+  void AlignChildren(TControl* changed);
+  void RealignTree();
+  void OwnFontChanged();
+  void TakeParentFont();
+  void TakeParentColor();
+  void PropagateFont();
+  void PropagateColor();
+  QSize ParentClientSize() const;
+
   QWidget* self_;
+  QObject* filter_ = nullptr;
+  unsigned long long creationOrder_ = 0;
+  int alignDisabled_ = 0;
+  bool aligning_ = false;
+  bool takingParentFont_ = false;
+  bool colorApplied_ = false;
+  bool pressed_ = false;
+  QSize lastHandledSize_{-1, -1};
+  TSizeConstraints constraints_;
   std::string name_;
   TAlign align_ = alNone;
   TAnchors anchors_ = akLeft | akTop;

@@ -15,7 +15,11 @@ enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 class TApplication;
 
 // A top-level window. Left/Top are the window's outer place on the screen; ClientWidth and
-// ClientHeight its client area; Width/Height its outer size including the frame.
+// ClientHeight its client area; Width/Height its outer size including the frame (the frame is
+// known once the window has been shown; before that, and on frameless platforms, Width equals
+// ClientWidth). The application object, when given, owns the form and deletes it at the end.
+// Alignment is off while the constructor builds the layout: it starts with FireCreate (or the
+// first showing), so anchors measure against the design sizes whatever order the layout uses.
 class TForm : public QWidget, public TControl {
  public:
   explicit TForm(TApplication* owner);
@@ -25,7 +29,8 @@ class TForm : public QWidget, public TControl {
   void SetCaption(const std::string& caption);
   void SetClientWidth(int w);
   void SetClientHeight(int h);
-  TSizeConstraints& Constraints() { return constraints_; }
+  // The minimum and maximum size of the whole window, frame included.
+  TSizeConstraints& Constraints() { return TControl::Constraints(); }
   void ApplyConstraints();  // call after changing Constraints()
 
   TBorderStyle BorderStyle() const { return borderStyle_; }
@@ -43,7 +48,9 @@ class TForm : public QWidget, public TControl {
   int ModalResult() const { return modalResult_; }
   void Close();  // modal: ends with mrCancel; otherwise hides the window
 
-  void FireCreate();  // runs OnCreate through FireEvent
+  void FireCreate();  // lays out the controls, then runs OnCreate through FireEvent
+  // Moves the window to the place its Position asks for (done before every showing).
+  void PlaceForShowing();
   TNotifyEvent OnCreate;  // fired by TApplication::CreateForm after construction
   TNotifyEvent OnShow;
 
@@ -51,13 +58,17 @@ class TForm : public QWidget, public TControl {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  friend class TApplication;
+  void EndLoading();
+  TApplication* owner_;
+  bool loading_ = true;
   std::string caption_;
-  TSizeConstraints constraints_;
   TBorderStyle borderStyle_ = bsSizeable;
   bool alphaBlend_ = false;
   int alphaBlendValue_ = 255;
@@ -69,6 +80,9 @@ class TForm : public QWidget, public TControl {
 class TApplication {
  public:
   TApplication();
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
   void Initialize();
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title);  // the name the desktop shows for the program
@@ -80,8 +94,11 @@ class TApplication {
     ref->FireCreate();
   }
   TForm* MainForm() const { return mainForm_; }
-  // Shows the main form and runs the message loop until it closes.
+  // Shows the main form and runs the message loop until it closes; then deletes the forms the
+  // application owns, as the program's end does.
   void Run();
+  // Ends the message loop of Run (closing the main form does this).
+  void Terminate();
   // Standard exception box: error icon, titled with Title, message with a full stop added.
   void ShowException(const std::exception& e);
   void HandleException();  // call inside a catch block: shows the current exception
@@ -91,8 +108,13 @@ class TApplication {
   const std::vector<TForm*>& Forms() const { return forms_; }
 
  private:
+  friend class TForm;
   void Register(TForm* form);
+  void Adopt(TForm* form);
+  void Release(TForm* form);
+  void DestroyForms();
   std::string title_;
+  bool running_ = false;
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 class QColor;
+class QCursor;
 class QFont;
 class QPainter;
 
@@ -28,6 +29,8 @@ constexpr TColor clWindowText = static_cast<TColor>(0xFF000008);
 constexpr TColor clHighlight = static_cast<TColor>(0xFF00000D);
 constexpr TColor clHighlightText = static_cast<TColor>(0xFF00000E);
 constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000F);
+constexpr TColor clBtnShadow = static_cast<TColor>(0xFF000010);
+constexpr TColor clBtnHighlight = static_cast<TColor>(0xFF000014);
 
 // Resolves system colours through the application palette.
 QColor ToQColor(TColor color);
@@ -76,7 +79,10 @@ class TBrush {
  public:
   TColor Color() const { return color_; }
   TBrushStyle Style() const { return style_; }
-  void SetColor(TColor color) { color_ = color; style_ = bsSolid; }
+  void SetColor(TColor color) {
+    color_ = color;
+    style_ = bsSolid;
+  }
   void SetStyle(TBrushStyle style) { style_ = style; }
 
  private:
@@ -127,3 +133,6 @@ constexpr TCursor crHourGlass = -11;
 constexpr TCursor crHSplit = -14;
 constexpr TCursor crVSplit = -15;
 constexpr TCursor crHandPoint = -21;
+
+// The Qt cursor of a cursor identifier (crDefault: the arrow).
+QCursor ToQCursor(TCursor cursor);

@@ -1,0 +1,348 @@
+#include "Forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <algorithm>
+#include <iostream>
+
+#include "Text.h"
+
+TApplication* Application = new TApplication();
+TScreen* Screen = new TScreen();
+TMouse* Mouse = new TMouse();
+
+namespace {
+
+// Keeps the loop alive when a Qt event handler outside the program's own handlers throws.
+class GuardedApplication : public QApplication {
+ public:
+  GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      if (Application) Application->HandleException();
+      return false;
+    }
+  }
+};
+
+bool HaveGuiApplication() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+}  // namespace
+
+std::string ExceptionDisplayText(const std::string& message) {
+  if (message.empty() || message.back() == '.') return message;
+  return message + ".";
+}
+
+TForm::TForm(TApplication* owner) : QWidget(nullptr), TControl(this), owner_(owner) {
+  DisableAlign();
+  SetColor(clBtnFace);
+  if (owner_) owner_->Adopt(this);
+}
+
+TForm::~TForm() {
+  if (modalLoop_) modalLoop_->quit();
+  if (owner_) owner_->Release(this);
+}
+
+void TForm::EndLoading() {
+  if (!loading_) return;
+  loading_ = false;
+  EnableAlign();
+}
+
+void TForm::FireCreate() {
+  EndLoading();
+  FireHandler(OnCreate, static_cast<TObject*>(this));
+}
+
+void TForm::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  setWindowTitle(DisplayText(caption));
+}
+
+void TForm::SetClientWidth(int w) {
+  resize(std::max(0, w), height());
+  HandleResizeEvent();
+}
+
+void TForm::SetClientHeight(int h) {
+  resize(width(), std::max(0, h));
+  HandleResizeEvent();
+}
+
+void TForm::ApplyConstraints() {
+  // Qt limits the client area; the constraints are of the whole window. The frame is measured
+  // now: before the first showing it is not known yet and counts as none.
+  const int extraW = frameGeometry().width() - geometry().width();
+  const int extraH = frameGeometry().height() - geometry().height();
+  const TSizeConstraints& c = Constraints();
+  setMinimumSize(c.MinWidth > 0 ? std::max(0, c.MinWidth - extraW) : 0,
+                 c.MinHeight > 0 ? std::max(0, c.MinHeight - extraH) : 0);
+  setMaximumSize(c.MaxWidth > 0 ? std::max(0, c.MaxWidth - extraW) : QWIDGETSIZE_MAX,
+                 c.MaxHeight > 0 ? std::max(0, c.MaxHeight - extraH) : QWIDGETSIZE_MAX);
+}
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+  borderStyle_ = style;
+  const bool wasVisible = isVisible();
+  setWindowFlag(Qt::FramelessWindowHint, style == bsNoneBorder);
+  if (wasVisible) show();
+}
+
+void TForm::SetAlphaBlend(bool on) {
+  alphaBlend_ = on;
+  setWindowOpacity(alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0);
+}
+
+void TForm::SetAlphaBlendValue(int value) {
+  alphaBlendValue_ = std::clamp(value, 0, 255);
+  setWindowOpacity(alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0);
+}
+
+void TForm::SetPosition(TPosition position) {
+  position_ = position;
+}
+
+void TForm::PlaceForShowing() {
+  int x = Left();
+  int y = Top();
+  if (position_ == poOwnerFormCenter || position_ == poMainFormCenter) {
+    const TApplication* app = owner_ ? owner_ : Application;
+    const TForm* center = app ? app->MainForm() : nullptr;
+    if (!center || center == this) return;
+    x = center->Left() + (center->Width() - Width()) / 2;
+    y = center->Top() + (center->Height() - Height()) / 2;
+  } else if (position_ == poScreenCenter) {
+    x = Screen->WorkAreaLeft() + (Screen->WorkAreaWidth() - Width()) / 2;
+    y = Screen->WorkAreaTop() + (Screen->WorkAreaHeight() - Height()) / 2;
+  } else {
+    return;
+  }
+  x = std::max(x, Screen->DesktopLeft());
+  y = std::max(y, Screen->DesktopTop());
+  move(x, y);
+}
+
+int TForm::ShowModal() {
+  if (modalLoop_) return modalResult_;
+  modalResult_ = mrNone;
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  activateWindow();
+  QPointer<TForm> alive(this);
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  if (modalResult_ == mrNone && isVisible()) loop.exec();
+  if (!alive) return mrCancel;
+  modalLoop_ = nullptr;
+  hide();
+  setWindowModality(Qt::NonModal);
+  return modalResult_;
+}
+
+void TForm::SetModalResult(int result) {
+  modalResult_ = result;
+  if (result != mrNone && modalLoop_) modalLoop_->quit();
+}
+
+void TForm::Close() {
+  if (modalLoop_)
+    SetModalResult(mrCancel);
+  else
+    close();
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  HandleResizeEvent();
+}
+
+void TForm::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+}
+
+void TForm::mousePressEvent(QMouseEvent* event) {
+  HandleMousePress(event);
+}
+
+void TForm::mouseMoveEvent(QMouseEvent* event) {
+  HandleMouseMove(event);
+}
+
+void TForm::mouseReleaseEvent(QMouseEvent* event) {
+  HandleMouseRelease(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (modalLoop_) {
+    if (modalResult_ == mrNone) modalResult_ = mrCancel;
+    modalLoop_->quit();
+    return;
+  }
+  if (owner_ && owner_->MainForm() == this) owner_->Terminate();
+}
+
+void TForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  EndLoading();
+  PlaceForShowing();
+  FireHandler(OnShow, static_cast<TObject*>(this));
+}
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() {
+  if (QCoreApplication::instance()) DestroyForms();
+}
+
+void TApplication::Initialize() {
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "varnelo";
+    static char* argv[] = {name, nullptr};
+    new GuardedApplication(argc, argv);  // lives as long as the process
+  }
+  if (!title_.empty()) SetTitle(title_);
+}
+
+void TApplication::SetTitle(const std::string& title) {
+  title_ = title;
+  if (HaveGuiApplication()) QGuiApplication::setApplicationDisplayName(DisplayText(title));
+}
+
+void TApplication::Register(TForm* form) {
+  Adopt(form);
+  if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::Adopt(TForm* form) {
+  if (std::find(forms_.begin(), forms_.end(), form) == forms_.end()) forms_.push_back(form);
+}
+
+void TApplication::Release(TForm* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+  if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+void TApplication::DestroyForms() {
+  std::vector<TForm*> forms;
+  forms.swap(forms_);
+  mainForm_ = nullptr;
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    (*it)->owner_ = nullptr;
+    delete *it;
+  }
+}
+
+void TApplication::Run() {
+  if (!mainForm_ || !HaveGuiApplication()) return;
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  mainForm_->show();
+  running_ = true;
+  QApplication::exec();
+  running_ = false;
+  DestroyForms();
+}
+
+void TApplication::Terminate() {
+  if (running_) QCoreApplication::exit(0);
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  const std::string text = ExceptionDisplayText(e.what());
+  if (ExceptionSink) {
+    ExceptionSink(title_, text);
+    return;
+  }
+  if (!HaveGuiApplication()) {
+    std::cerr << title_ << ": " << text << '\n';
+    return;
+  }
+  const QString title = title_.empty() ? QCoreApplication::applicationName() : DisplayText(title_);
+  QMessageBox box(QMessageBox::Critical, title, DisplayText(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+void TApplication::HandleException() {
+  if (!std::current_exception()) return;
+  try {
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      ShowException(e);
+    } catch (...) {
+      ShowException(Exception(""));
+    }
+  } catch (...) {
+    // Showing failed too (the sink threw): nothing is left to tell it to.
+  }
+}
+
+void TApplication::ProcessMessages() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TScreen::SetCursor(TCursor cursor) {
+  cursor_ = cursor;
+  if (!HaveGuiApplication()) return;
+  if (cursor == crDefault) {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  } else if (QApplication::overrideCursor()) {
+    QApplication::changeOverrideCursor(ToQCursor(cursor));
+  } else {
+    QApplication::setOverrideCursor(ToQCursor(cursor));
+  }
+}
+
+namespace {
+
+QRect AvailableGeometry() {
+  const QScreen* screen = HaveGuiApplication() ? QGuiApplication::primaryScreen() : nullptr;
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect DesktopGeometry() {
+  const QScreen* screen = HaveGuiApplication() ? QGuiApplication::primaryScreen() : nullptr;
+  return screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+int TScreen::WorkAreaLeft() const {
+  return AvailableGeometry().left();
+}
+int TScreen::WorkAreaTop() const {
+  return AvailableGeometry().top();
+}
+int TScreen::WorkAreaWidth() const {
+  return AvailableGeometry().width();
+}
+int TScreen::WorkAreaHeight() const {
+  return AvailableGeometry().height();
+}
+int TScreen::DesktopLeft() const {
+  return DesktopGeometry().left();
+}
+int TScreen::DesktopTop() const {
+  return DesktopGeometry().top();
+}
+
+TPoint TMouse::CursorPos() const {
+  const QPoint p = QCursor::pos();
+  return TPoint{p.x(), p.y()};
+}
