@@ -5,13 +5,9 @@
 #include "platform/Locale.h"
 #include "vcl/Control.h"
 
-namespace {
-
-[[noreturn]] void ThrowListIndexError(int index) {
+void ThrowListIndexError(int index) {
   throw Exception("List index out of bounds (" + std::to_string(index) + ")");
 }
-
-}  // namespace
 
 void TStrings::AddStrings(const TStrings& other) {
   // One batch: a visual list repaints once at the end, however many texts arrive.

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// Throws the Exception that a text list raises for an index outside it.
+[[noreturn]] void ThrowListIndexError(int index);
+
 class TStrings {
  public:
   virtual ~TStrings() = default;

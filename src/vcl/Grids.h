@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QTableWidget>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,8 @@ enum TGridOption : unsigned {
 using TGridOptions = unsigned;
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
+// Row 0 of the table is the fixed header row (FixedRows 1): it is drawn in a strip above the
+// scrolled rows, so it stays in view, and it is never the current row. Cells keep raw bytes.
 class TStringGrid : public QTableWidget, public TControl {
  public:
   explicit TStringGrid(QWidget* parent);
@@ -34,31 +37,62 @@ class TStringGrid : public QTableWidget, public TControl {
   void SetColCount(int n);
   int RowCount() const;
   void SetRowCount(int n);  // the fixed rows included
-  void SetFixedRows(int n);
+  int FixedRows() const { return fixedRows_; }
+  void SetFixedRows(int n);  // 0 or 1
+  int FixedCols() const { return fixedCols_; }
   void SetFixedCols(int n);
-  void SetDefaultColWidth(int w);
+  int DefaultColWidth() const { return defaultColWidth_; }
+  void SetDefaultColWidth(int w);  // also resets every column to it
+  int DefaultRowHeight() const { return defaultRowHeight_; }
   void SetDefaultRowHeight(int h);
+  // Widths and heights without the grid line that follows each cell.
   int ColWidths(int col) const;
   void SetColWidths(int col, int width);
-  std::string Cells(int col, int row) const;
-  void SetCells(int col, int row, const std::string& text);
+  std::string Cells(int col, int row) const;                 // empty outside the grid
+  void SetCells(int col, int row, const std::string& text);  // ignored outside the grid
   // A column as a text list: Clear empties every cell; Add writes into the first empty cell
-  // from row 0 down and stores an empty text as a single blank.
+  // from row 0 down and stores an empty text as a single blank (-1 when no cell is empty).
   TStrings* Cols(int col);
   int Row() const;  // the current (selected) row
+  void SetRow(int row);
+  TGridOptions Options() const { return options_; }
   void SetOptions(TGridOptions options);
   void SetScrollBars(TScrollStyle style);
   void SetFixedColor(TColor color);
   TColor FixedColor() const { return fixedColor_; }
   void SetBorderNone();
   TCanvas* Canvas();
+  // The rectangle of a cell in the control's client coordinates (the fixed row included).
+  TRect CellRect(int col, int row) const;
 
   TDrawCellEvent OnDrawCell;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
   class Column;
   class Delegate;
+  class FixedRowBar;
+  void PaintCell(QPainter* painter, const QRect& section, int col, int row);
+  void ApplySectionSizes();
+  void ApplyFixedRows();
+  void KeepCurrentRowInData();
+  int VerticalLineWidth() const;
+  int HorizontalLineWidth() const;
   std::vector<std::unique_ptr<Column>> columns_;
+  std::vector<int> colWidths_;
+  FixedRowBar* fixedRowBar_ = nullptr;
+  int fixedRows_ = 1;
+  int fixedCols_ = 0;
+  int defaultColWidth_ = 64;
+  int defaultRowHeight_ = 24;
+  TGridOptions options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
   TColor fixedColor_ = clBtnFace;
   TCanvas* canvas_ = nullptr;
+  std::uint64_t emptiedGeneration_ = 0;  // counts the times a cell or row was emptied
 };

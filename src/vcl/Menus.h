@@ -1,15 +1,18 @@
 // Context menus and their items.
 #pragma once
 
+#include <QMenu>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Control.h"
 
-class QMenu;
 class QAction;
-class QWidget;
 
 using TShortCut = unsigned short;  // VCL encoding: key | 0x2000 Shift | 0x4000 Ctrl | 0x8000 Alt
 
@@ -35,8 +38,10 @@ class TMenuItem : public QObject, public TObject {
   TNotifyEvent OnClick;
 
  private:
+  void SyncCheckMark();
   QAction* action_;
   std::string caption_;
+  bool checked_ = false;
   bool autoCheck_ = false;
   TShortCut shortCut_ = 0;
 };
@@ -55,9 +60,10 @@ class TPopupMenu : public QObject, public TObject {
   // items' shortcuts act while that control has the focus.
   void AttachTo(QWidget* control);
   void DetachFrom(QWidget* control);
-  QMenu* Menu() const { return menu_; }
+  QMenu* Menu() const { return menu_.data(); }
 
  private:
-  QMenu* menu_;
+  QPointer<QMenu> menu_;
   std::vector<TMenuItem*> items_;
+  std::vector<std::pair<QPointer<QWidget>, QMetaObject::Connection>> attached_;
 };

@@ -66,6 +66,9 @@ enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
 enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed };
 
 // Items keep the raw bytes they were given; they are converted only for display.
+// OnClick fires when the user changes the selection (mouse or keyboard), never for a selection
+// made from code; OnDblClick on a double click; OnKeyDown before the list's own key handling,
+// with the Windows virtual key code (a handler that sets Key to 0 suppresses the default).
 class TListBox : public QListWidget, public TControl {
  public:
   explicit TListBox(QWidget* parent);
@@ -75,6 +78,7 @@ class TListBox : public QListWidget, public TControl {
   void SetItemIndex(int index);   // from code: fires no OnClick; scrolls it into view
   int ItemHeight() const { return itemHeight_; }
   void SetItemHeight(int h);
+  TListBoxStyle Style() const { return style_; }
   void SetStyle(TListBoxStyle style);
   // First entry equal to text ignoring case, or -1.
   int FindExact(const std::string& text) const;
@@ -86,18 +90,27 @@ class TListBox : public QListWidget, public TControl {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
-  class Items;
+  class ItemStrings;
   class Delegate;
-  std::unique_ptr<Items> items_;
+  void PaintItem(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
+  void NotifyUserSelection(int indexBefore);
+  std::unique_ptr<ItemStrings> items_;
   int itemHeight_ = 13;
   TListBoxStyle style_ = lbStandard;
-  bool settingFromCode_ = false;
+  bool inDoubleClick_ = false;
+  int indexAfterPress_ = -1;
   TCanvas* canvas_ = nullptr;
 };
 
+// The drop-down list. csOwnerDrawFixed is a list without an edit field whose rows, and the
+// selected entry shown in the closed box, are drawn through OnDrawItem. OnChange fires when the
+// user picks another entry (mouse, keyboard or wheel), never for a selection made from code.
 class TComboBox : public QComboBox, public TControl {
  public:
   explicit TComboBox(QWidget* parent);
@@ -107,7 +120,9 @@ class TComboBox : public QComboBox, public TControl {
   void SetItemIndex(int index);  // from code: fires no OnChange
   int ItemHeight() const { return itemHeight_; }
   void SetItemHeight(int h);
+  TComboBoxStyle Style() const { return style_; }
   void SetStyle(TComboBoxStyle style);
+  int DropDownCount() const;
   void SetDropDownCount(int count);
   int FindExact(const std::string& text) const;
   TCanvas* Canvas();
@@ -119,10 +134,14 @@ class TComboBox : public QComboBox, public TControl {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  class Items;
+  class ItemStrings;
   class Delegate;
-  std::unique_ptr<Items> items_;
+  friend class ComboCodeChange;
+  void PaintRow(QPainter* painter, const QRect& rect, int index, TOwnerDrawState state,
+                bool focusFrame);
+  std::unique_ptr<ItemStrings> items_;
   int itemHeight_ = 13;
   TComboBoxStyle style_ = csDropDown;
+  int codeChanges_ = 0;  // > 0 while code changes the items or the selection
   TCanvas* canvas_ = nullptr;
 };

@@ -1,0 +1,422 @@
+// The owner-drawn list box and combo box.
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include "platform/Locale.h"
+#include "vcl/OwnerDraw.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/Text.h"
+#include "vcl/VirtualKeys.h"
+
+namespace {
+
+TOwnerDrawState StateOf(const QStyleOptionViewItem& option) {
+  TOwnerDrawState state = 0;
+  if (option.state & QStyle::State_Selected) state |= odSelected;
+  if (option.state & QStyle::State_HasFocus) state |= odFocused;
+  if (!(option.state & QStyle::State_Enabled)) state |= odDisabled;
+  return state;
+}
+
+// What the platform does around an owner-draw handler for one row: the row is filled with the
+// control's colour, the canvas gets the control's font, and the highlight colours for a selected
+// row; the handler draws the row (without one, the text is written as it stands); the focus
+// frame follows on the row that has the focus.
+void DrawOwnerRow(QPainter* painter, TControl& control, TCanvas*& canvasSlot,
+                  const TDrawItemEvent& handler, bool ownerDraw, int index, const QRect& rect,
+                  TOwnerDrawState state, const std::string& text, bool focusFrame) {
+  painter->save();
+  painter->setClipRect(rect);
+  TCanvas canvas(painter);
+  TCanvas* const previous = canvasSlot;
+  canvasSlot = &canvas;
+  const TRect row = ToTRect(rect);
+  canvas.Font()->Assign(*control.Font());
+  canvas.Brush()->SetColor(control.Color());
+  canvas.FillRect(row);
+  if (index >= 0 && (state & odSelected)) {
+    canvas.Brush()->SetColor(clHighlight);
+    canvas.Font()->SetColor(clHighlightText);
+  }
+  if (index >= 0 && ownerDraw && handler) {
+    RunDrawHandler([&] { handler(&control, index, row, state); });
+  } else if (index >= 0) {
+    canvas.FillRect(row);
+    canvas.TextOut(row.Left + 2, row.Top + 1, text);
+  }
+  if (focusFrame) canvas.DrawFocusRect(row);
+  canvasSlot = previous;
+  painter->restore();
+}
+
+// Runs the raw-byte text search of both lists.
+template <class RawTextAt>
+int FindExactIn(int count, const std::string& text, RawTextAt rawTextAt) {
+  for (int i = 0; i < count; ++i)
+    if (platform::SameTextIgnoreCase(rawTextAt(i), text)) return i;
+  return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TListBox
+
+class TListBox::ItemStrings : public TStrings {
+ public:
+  explicit ItemStrings(TListBox* list) : list_(list) {}
+  int Count() const override { return list_->count(); }
+  std::string Strings(int index) const override {
+    if (index < 0 || index >= Count()) ThrowListIndexError(index);
+    return RawTextOf(list_->item(index)->data(kRawTextRole));
+  }
+  int Add(const std::string& text) override {
+    const int index = Count();
+    InsertItem(index, text);
+    return index;
+  }
+  void Insert(int index, const std::string& text) override {
+    if (index < 0 || index > Count()) ThrowListIndexError(index);
+    InsertItem(index, text);
+  }
+  void Clear() override { list_->clear(); }
+  void BeginUpdate() override {
+    if (updates_++ == 0) list_->setUpdatesEnabled(false);
+  }
+  void EndUpdate() override {
+    if (updates_ == 0 || --updates_ != 0) return;
+    list_->setUpdatesEnabled(true);
+    list_->viewport()->update();
+  }
+
+ private:
+  void InsertItem(int index, const std::string& text) {
+    auto* item = new QListWidgetItem(DisplayText(text));
+    item->setData(kRawTextRole, RawTextData(text));
+    list_->insertItem(index, item);
+  }
+  TListBox* list_;
+  int updates_ = 0;
+};
+
+class TListBox::Delegate : public QAbstractItemDelegate {
+ public:
+  explicit Delegate(TListBox* list) : QAbstractItemDelegate(list), list_(list) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    list_->PaintItem(painter, option, index);
+  }
+  // Every row is exactly ItemHeight high; the width follows the list's own.
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return QSize(1, list_->itemHeight_);
+  }
+
+ private:
+  TListBox* list_;
+};
+
+TListBox::TListBox(QWidget* parent)
+    : QListWidget(parent), TControl(this), items_(std::make_unique<ItemStrings>(this)) {
+  setItemDelegate(new Delegate(this));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setUniformItemSizes(true);
+  setSpacing(0);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setDragEnabled(false);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+TListBox::~TListBox() = default;
+
+TStrings* TListBox::Items() {
+  return items_.get();
+}
+
+int TListBox::ItemIndex() const {
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TListBox::SetItemIndex(int index) {
+  // Selections from code never reach NotifyUserSelection, so they fire no OnClick.
+  if (index < 0 || index >= count()) {
+    selectionModel()->clear();
+    return;
+  }
+  setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+  scrollToItem(item(index));
+}
+
+void TListBox::SetItemHeight(int h) {
+  itemHeight_ = h;
+  doItemsLayout();
+  viewport()->update();
+}
+
+void TListBox::SetStyle(TListBoxStyle style) {
+  style_ = style;
+  viewport()->update();
+}
+
+int TListBox::FindExact(const std::string& text) const {
+  return FindExactIn(count(), text,
+                     [this](int i) { return RawTextOf(item(i)->data(kRawTextRole)); });
+}
+
+TCanvas* TListBox::Canvas() {
+  return canvas_;
+}
+
+TRect TListBox::ItemRect(int index) const {
+  if (index < 0 || index >= count()) return TRect{};
+  return ToTRect(visualItemRect(item(index)));
+}
+
+void TListBox::NotifyUserSelection(int indexBefore) {
+  if (ItemIndex() == indexBefore || !OnClick) return;
+  FireEvent([this] { OnClick(this); });
+}
+
+void TListBox::keyPressEvent(QKeyEvent* event) {
+  unsigned short key = VirtualKeyFromQtKey(event->key());
+  if (key != 0 && OnKeyDown) {
+    const TShiftState shift = ShiftStateFromQt(event->modifiers());
+    FireEvent([&] { OnKeyDown(this, key, shift); });
+    if (key == 0) {
+      event->accept();
+      return;
+    }
+  }
+  const int before = ItemIndex();
+  QListWidget::keyPressEvent(event);
+  NotifyUserSelection(before);
+}
+
+void TListBox::mousePressEvent(QMouseEvent* event) {
+  // A right click opens the context menu and leaves the selection alone.
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  const int before = ItemIndex();
+  QListWidget::mousePressEvent(event);
+  indexAfterPress_ = ItemIndex();
+  // Inside a double click the double-click handler reports the change itself.
+  if (!inDoubleClick_) NotifyUserSelection(before);
+}
+
+void TListBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QListWidget::mouseReleaseEvent(event);
+  // Dragging with the button held moves the selection; report where it ended.
+  NotifyUserSelection(indexAfterPress_);
+  indexAfterPress_ = ItemIndex();
+}
+
+void TListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->accept();
+    return;
+  }
+  const int before = ItemIndex();
+  inDoubleClick_ = true;
+  QListWidget::mouseDoubleClickEvent(event);
+  inDoubleClick_ = false;
+  indexAfterPress_ = ItemIndex();
+  NotifyUserSelection(before);
+  if (OnDblClick) FireEvent([this] { OnDblClick(this); });
+}
+
+void TListBox::paintEvent(QPaintEvent* event) {
+  {
+    // The space below the last row shows the control's colour, as the rows do.
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), ToQColor(Color()));
+  }
+  QListWidget::paintEvent(event);
+}
+
+void TListBox::PaintItem(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) {
+  const int row = index.row();
+  const TOwnerDrawState state = StateOf(option);
+  DrawOwnerRow(painter, *this, canvas_, OnDrawItem, style_ == lbOwnerDrawFixed, row, option.rect,
+               state, RawTextOf(index.data(kRawTextRole)), (state & odFocused) != 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TComboBox
+
+// Marks a change of the combo box's items or selection that code makes: it fires no OnChange.
+class ComboCodeChange {
+ public:
+  explicit ComboCodeChange(TComboBox* box) : box_(box) { ++box_->codeChanges_; }
+  ~ComboCodeChange() { --box_->codeChanges_; }
+  ComboCodeChange(const ComboCodeChange&) = delete;
+  ComboCodeChange& operator=(const ComboCodeChange&) = delete;
+
+ private:
+  TComboBox* box_;
+};
+
+class TComboBox::ItemStrings : public TStrings {
+ public:
+  explicit ItemStrings(TComboBox* box) : box_(box) {}
+  int Count() const override { return box_->count(); }
+  std::string Strings(int index) const override {
+    if (index < 0 || index >= Count()) ThrowListIndexError(index);
+    return RawTextOf(box_->itemData(index, kRawTextRole));
+  }
+  int Add(const std::string& text) override {
+    const int index = Count();
+    InsertItem(index, text);
+    return index;
+  }
+  void Insert(int index, const std::string& text) override {
+    if (index < 0 || index > Count()) ThrowListIndexError(index);
+    InsertItem(index, text);
+  }
+  void Clear() override {
+    ComboCodeChange change(box_);
+    box_->clear();
+  }
+  void BeginUpdate() override {
+    if (updates_++ == 0) box_->setUpdatesEnabled(false);
+  }
+  void EndUpdate() override {
+    if (updates_ == 0 || --updates_ != 0) return;
+    box_->setUpdatesEnabled(true);
+    box_->update();
+  }
+
+ private:
+  void InsertItem(int index, const std::string& text) {
+    ComboCodeChange change(box_);
+    const bool hadSelection = box_->currentIndex() >= 0;
+    box_->insertItem(index, DisplayText(text));
+    box_->setItemData(index, RawTextData(text), kRawTextRole);
+    // Qt selects the first entry put into an empty box; the list's selection stays empty.
+    if (!hadSelection) box_->setCurrentIndex(-1);
+  }
+  TComboBox* box_;
+  int updates_ = 0;
+};
+
+class TComboBox::Delegate : public QAbstractItemDelegate {
+ public:
+  explicit Delegate(TComboBox* box) : QAbstractItemDelegate(box), box_(box) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const TOwnerDrawState state = StateOf(option);
+    box_->PaintRow(painter, option.rect, index.row(), state, (state & odFocused) != 0);
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return QSize(1, box_->itemHeight_);
+  }
+
+ private:
+  TComboBox* box_;
+};
+
+TComboBox::TComboBox(QWidget* parent)
+    : QComboBox(parent), TControl(this), items_(std::make_unique<ItemStrings>(this)) {
+  setEditable(false);
+  setItemDelegate(new Delegate(this));
+  setFocusPolicy(Qt::StrongFocus);
+  connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
+    if (codeChanges_ > 0 || !OnChange) return;
+    FireEvent([this] { OnChange(this); });
+  });
+}
+
+TComboBox::~TComboBox() = default;
+
+TStrings* TComboBox::Items() {
+  return items_.get();
+}
+
+int TComboBox::ItemIndex() const {
+  return currentIndex();
+}
+
+void TComboBox::SetItemIndex(int index) {
+  ComboCodeChange change(this);
+  setCurrentIndex(index >= 0 && index < count() ? index : -1);
+}
+
+void TComboBox::SetItemHeight(int h) {
+  itemHeight_ = h;
+  updateGeometry();
+  update();
+}
+
+void TComboBox::SetStyle(TComboBoxStyle style) {
+  style_ = style;
+  setEditable(style == csDropDown);
+  update();
+}
+
+int TComboBox::DropDownCount() const {
+  return maxVisibleItems();
+}
+
+void TComboBox::SetDropDownCount(int count) {
+  setMaxVisibleItems(count);
+}
+
+int TComboBox::FindExact(const std::string& text) const {
+  return FindExactIn(count(), text, [this](int i) { return RawTextOf(itemData(i, kRawTextRole)); });
+}
+
+TCanvas* TComboBox::Canvas() {
+  return canvas_;
+}
+
+void TComboBox::PaintRow(QPainter* painter, const QRect& rect, int index, TOwnerDrawState state,
+                         bool focusFrame) {
+  const std::string text = index >= 0 && index < count() ? items_->Strings(index) : std::string();
+  DrawOwnerRow(painter, *this, canvas_, OnDrawItem, style_ == csOwnerDrawFixed, index, rect, state,
+               text, focusFrame);
+}
+
+void TComboBox::paintEvent(QPaintEvent* event) {
+  if (style_ != csOwnerDrawFixed) {
+    QComboBox::paintEvent(event);
+    return;
+  }
+  // The frame and the button as the style draws them around an edit field; the field itself
+  // shows the selected entry, drawn like a row of the list.
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.editable = true;
+  option.currentText.clear();
+  option.currentIcon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  painter.fillRect(field, ToQColor(Color()));
+  // The row is ItemHeight high, centred in the field.
+  QRect row = field;
+  if (itemHeight_ < field.height()) {
+    row.setTop(field.top() + (field.height() - itemHeight_) / 2);
+    row.setHeight(itemHeight_);
+  }
+  TOwnerDrawState state = odComboBoxEdit;
+  if (hasFocus()) state |= odSelected | odFocused;
+  if (!isEnabled()) state |= odDisabled;
+  PaintRow(&painter, row, currentIndex(), state, hasFocus());
+}
