@@ -11,6 +11,9 @@
 #include "Classes.h"
 #include "Control.h"
 
+// A line of text drawn at the top-left corner, never wrapped. AutoSize (on by default) fits the
+// control to the text; off, the width stays and the text is cut at the right edge. Not
+// Transparent, it fills its area with its colour (its parent's, by default).
 class TLabel : public QLabel, public TControl {
  public:
   explicit TLabel(QWidget* parent);
@@ -25,17 +28,23 @@ class TLabel : public QLabel, public TControl {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool FillsBackground() const override { return false; }
+  void FontChanged() override;
 
  private:
+  void AdjustSize();
   std::string caption_;
   bool autoSize_ = true;
   bool transparent_ = false;
 };
 
+// A single-line text box. It keeps the raw text it was given and shows its display form.
 class TEdit : public QLineEdit, public TControl {
  public:
   explicit TEdit(QWidget* parent);
@@ -47,14 +56,18 @@ class TEdit : public QLineEdit, public TControl {
   std::string text_;
 };
 
+// OnClick fires whenever the checked state changes: by the user or by SetChecked.
 class TCheckBox : public QCheckBox, public TControl {
  public:
   explicit TCheckBox(QWidget* parent);
-  std::string Caption() const;
+  std::string Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   bool Checked() const;
   // Fires OnClick when the state changes, as in a user's click.
   void SetChecked(bool checked);
+
+ private:
+  std::string caption_;
 };
 
 enum TOwnerDrawStateFlag : unsigned { odSelected = 1, odFocused = 2, odDisabled = 4, odComboBoxEdit = 8 };
