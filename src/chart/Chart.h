@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartGeometry.h"
 #include "vcl/Control.h"
 
+class QPainter;
 class TChart;
 
 struct TChartPoint {
@@ -32,12 +34,16 @@ class TChartSeries {
   void SetSeriesColor(TColor color) { seriesColor_ = color; }
   void SetMarksVisible(bool on) { marksVisible_ = on; }
   TChart* ParentChart() const { return chart_; }
+  // The colour a point is drawn in: its own, or for clDefault the chart's default sequence.
+  virtual TColor ValueColor(int index) const;
   // The index of the point whose shape holds (x, y) in the chart's client coordinates, or -1.
   virtual int Clicked(int x, int y) const = 0;
 
  protected:
   friend class TChart;
   void Changed();
+  // The value the legend shows and the chart draws: a slice's size, a bar's length.
+  virtual double ShownValue(int index) const { return points_.at(index).Y; }
   std::vector<TChartPoint> points_;
   TChart* chart_ = nullptr;
   std::string name_;
@@ -90,11 +96,15 @@ class THorizBarSeries : public TChartSeries {
     sideMargins_ = on;
     Changed();
   }
-  // The colour a point is drawn in: its own, or the chart's default sequence.
-  TColor ValueColor(int index) const;
+  // The colour a point is drawn in: its own, or for clDefault the chart's default sequence
+  // (ColorEachPoint) or the series colour.
+  TColor ValueColor(int index) const override;
   int Clicked(int x, int y) const override;
   // The bar under the mouse cursor's current position, or -1.
   int GetCursorValueIndex() const;
+
+ protected:
+  double ShownValue(int index) const override { return points_.at(index).X; }
 
  private:
   friend class TChart;
@@ -187,6 +197,9 @@ class TChart : public QWidget, public TControl {
   void SetClipPoints(bool on) { clipPoints_ = on; }
   void SetBevelOuterNone();
 
+  // The default colour sequence (fifteen colours, repeating) for points added with clDefault.
+  static TColor DefaultColor(int index);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -194,6 +207,16 @@ class TChart : public QWidget, public TControl {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  friend class TPieSeries;
+  friend class THorizBarSeries;
+  struct Layout;  // where everything goes at the current size; paint and hit tests share it
+  Layout ComputeLayout() const;
+  void PaintLegend(QPainter& painter, const Layout& layout) const;
+  void PaintPie(QPainter& painter, const Layout& layout, int series) const;
+  void PaintBars(QPainter& painter, const Layout& layout, int series) const;
+  void PaintAxes(QPainter& painter, const Layout& layout) const;
+  int PointAt(const TChartSeries* series, int x, int y) const;
+
   std::vector<std::unique_ptr<TChartSeries>> series_;
   TChartLegend legend_;
   TChartAxis bottomAxis_;
@@ -211,6 +234,7 @@ class TChart : public QWidget, public TControl {
   bool allowZoom_ = true;
   bool allowPanning_ = true;
   bool clipPoints_ = true;
+  bool bevelOuter_ = true;
 };
 
 // "#,##0.### b": thousands grouped, at most three decimals, literal suffix; the separators of
