@@ -1,12 +1,21 @@
-#include <QApplication>
-#include <QWidget>
+// Start-up: the application object, the main window, the bar info window and the message loop.
+#include <exception>
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName("Varnelo");
-  QWidget w;
-  w.setWindowTitle("Varnelo v1.3.4");
-  w.resize(753, 453);
-  w.show();
-  return app.exec();
+#include "app/trelkin_.h"
+#include "app/trelkin__.h"
+#include "vcl/Forms.h"
+
+int main() {
+  try {
+    Application->Initialize();
+    Application->SetTitle("Varnelo");
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form3);
+    Application->Run();
+  } catch (const std::exception& e) {
+    Application->ShowException(e);
+  } catch (...) {
+    Application->ShowException(Exception(""));
+  }
+  return 0;
 }

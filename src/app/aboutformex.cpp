@@ -1,0 +1,106 @@
+#include "app/aboutformex.h"
+
+#include <ctime>
+
+#include "platform/Shell.h"
+
+TForm2* Form2 = nullptr;
+
+namespace {
+
+constexpr TColor kWindowBlue = 13404672;  // 0x00CC8A00, RGB(0,138,204)
+constexpr int kMiddle = 157;              // the labels are centred on the window's middle line
+constexpr const char* kTeam = "Zespół Varnelo";
+
+std::string CopyrightLine() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return "Copyright © " + std::to_string(local.tm_year + 1900) + " " + kTeam;
+}
+
+}  // namespace
+
+TForm2::TForm2(TApplication* Owner) : TForm(Owner) {
+  SetName("Form2");
+  SetCaption("o programie");
+  SetBorderStyle(bsNoneBorder);
+  SetAlphaBlend(true);
+  SetAlphaBlendValue(190);
+  SetClientWidth(314);
+  SetClientHeight(224);
+  SetPosition(poOwnerFormCenter);
+  SetColor(kWindowBlue);
+  OnClick = [this](TObject* s) { FormClick(s); };
+
+  Panel1 = new TPanel(this);
+  Panel1->SetName("Panel1");
+  Panel1->SetBounds(0, 0, 314, 224);
+  Panel1->SetAlign(alClient);
+  Panel1->SetBevelInner(bvLowered);
+  Panel1->SetParentColor(true);
+  Panel1->OnClick = [this](TObject* s) { FormClick(s); };
+
+  const auto make = [this](const char* name, int top, int height, const std::string& text,
+                           int fontHeight, TColor color, TFontStyles style) {
+    auto* label = new TLabel(Panel1);
+    label->SetName(name);
+    label->SetTop(top);
+    label->SetHeight(height);
+    label->SetTransparent(true);
+    label->Font()->SetName("Verdana");
+    label->Font()->SetCharset(EASTEUROPE_CHARSET);
+    label->Font()->SetHeight(fontHeight);
+    label->Font()->SetColor(color);
+    label->Font()->SetStyle(style);
+    label->SetCaption(text);
+    label->SetLeft(kMiddle - label->Width() / 2);
+    return label;
+  };
+  Label6 = make("Label6", 192, 13, CopyrightLine(), -11, clWhite, 0);
+  Label5 = make("Label5", 144, 14, VARNELO_HOMEPAGE, -12, clYellow, 0);
+  Label4 = make("Label4", 96, 14, VARNELO_AUTHOR_MAIL, -12, clYellow, 0);
+  Label3 = make("Label3", 80, 14, kTeam, -12, clWhite, 0);
+  Label2 = make("Label2", 56, 14, "Autor programu :", -12, clWhite, 0);
+  Label1 = make("Label1", 16, 23, "Varnelo v1.3.4", -19, clWhite, fsBold);
+  Label7 = make("Label7", 128, 14, "Opis programu :", -12, clWhite, 0);
+
+  for (TLabel* link : {Label4, Label5}) {
+    link->SetCursor(crHandPoint);
+    link->OnMouseEnter = [this](TObject* s) { Label4MouseEnter(s); };
+    link->OnMouseLeave = [this](TObject* s) { Label4MouseLeave(s); };
+  }
+  Label4->OnClick = [this](TObject* s) { Label4Click(s); };
+  Label5->OnClick = [this](TObject* s) { Label5Click(s); };
+  for (TLabel* caption : {Label1, Label2, Label3, Label6, Label7}) {
+    caption->OnClick = [this](TObject* s) { FormClick(s); };
+  }
+}
+
+std::string TForm2::MailLink() {
+  return std::string("mailto:") + VARNELO_AUTHOR_MAIL + "?subject=temacik";
+}
+
+std::string TForm2::WebLink() {
+  return std::string("http://") + VARNELO_HOMEPAGE;
+}
+
+void TForm2::FormClick(TObject* /*Sender*/) {
+  SetModalResult(mrCancel);
+}
+
+void TForm2::Label4Click(TObject* /*Sender*/) {
+  platform::OpenLink(MailLink());
+}
+
+void TForm2::Label5Click(TObject* /*Sender*/) {
+  platform::OpenLink(WebLink());
+}
+
+void TForm2::Label4MouseEnter(TObject* Sender) {
+  if (auto* label = dynamic_cast<TLabel*>(Sender)) label->Font()->SetStyle(fsUnderline);
+}
+
+void TForm2::Label4MouseLeave(TObject* Sender) {
+  if (auto* label = dynamic_cast<TLabel*>(Sender)) label->Font()->SetStyle(0);
+}

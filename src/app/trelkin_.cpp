@@ -1,0 +1,498 @@
+// The main window's behaviour: start-up state, listing, the size report, navigation, views and
+// the owner drawing of its lists.
+#include "app/trelkin_.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/SizeText.h"
+#include "app/aboutformex.h"
+#include "app/trelkin__.h"
+#include "platform/DirSearch.h"
+#include "platform/Drives.h"
+#include "platform/Locale.h"
+#include "platform/Paths.h"
+#include "platform/Shell.h"
+#include "platform/TreeWalk.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The drive texts that carry a drive number; no drive of this system matches them, so every
+// drive gets 0, the drive of the current directory.
+constexpr const char* kDriveLetters[26] = {"a:\\", "b:\\", "c:\\", "d:\\", "e:\\", "f:\\", "g:\\",
+                                           "h:\\", "i:\\", "j:\\", "k:\\", "l:\\", "m:\\", "n:\\",
+                                           "o:\\", "p:\\", "q:\\", "r:\\", "s:\\", "t:\\", "u:\\",
+                                           "v:\\", "w:\\", "x:\\", "y:\\", "z:\\"};
+
+constexpr TColor kHighlight = 0x00FFEAD7;
+
+// Every other row is drawn 6 steps darker in each channel, wrapping below 0.
+TColor Stripe(TColor color) {
+  const auto channel = [&](int shift) { return (((color >> shift) & 0xFF) + 250) % 256; };
+  return channel(0) | (channel(8) << 8) | (channel(16) << 16);
+}
+
+// Restores the cursor and empties the scratch lists however the report ends.
+class ReportScope {
+ public:
+  ReportScope(TStringList* subdirs, TStringList* sizeTexts)
+      : subdirs_(subdirs), sizeTexts_(sizeTexts) {
+    Screen->SetCursor(crHourGlass);
+  }
+  ~ReportScope() {
+    subdirs_->Clear();
+    sizeTexts_->Clear();
+    Screen->SetCursor(crDefault);
+  }
+  ReportScope(const ReportScope&) = delete;
+  ReportScope& operator=(const ReportScope&) = delete;
+
+ private:
+  TStringList* subdirs_;
+  TStringList* sizeTexts_;
+};
+
+// The first entry equal to `text`: byte for byte if there is one (two names may differ only in
+// case here), else ignoring case.
+template <class List>
+int FindEntry(List* list, const std::string& text) {
+  TStrings* items = list->Items();
+  for (int i = 0; i < items->Count(); ++i) {
+    if (items->Strings(i) == text) return i;
+  }
+  return list->FindExact(text);
+}
+
+// The name of the directory `dir` (ending in '/'); empty for a drive root.
+std::string LastName(const std::string& dir) {
+  if (platform::IsDriveRoot(dir)) return {};
+  std::string name = dir;
+  if (name.size() > 1 && name.back() == '/') name.pop_back();
+  const auto slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
+  CreateLayout();
+  CurrentDir.clear();
+  SizeTexts = new TStringList();
+  Subdirs = new TStringList();
+}
+
+TForm1::~TForm1() {
+  delete SizeTexts;
+  delete Subdirs;
+  delete XPManifest1;
+}
+
+std::string TForm1::FormatSize(std::int64_t bytes) const {
+  return SizeText(bytes, platform::DecimalSeparatorText());
+}
+
+void TForm1::FormCreate(TObject* /*Sender*/) {
+  Constraints().MinHeight = Height();
+  Constraints().MinWidth = Width();
+  ApplyConstraints();
+
+  ShowPie = true;
+  ShowList = false;
+  ShowBars = false;
+
+  Chart1->SetAlign(alClient);
+
+  if (const auto icons = platform::SystemSmallImageList()) {
+    ImageList2->SetHandle(icons);
+    ImageList2->SetShareImages(true);
+  }
+
+  StringGrid1->SetCells(0, 0, "Nazwa podkatalogu");
+  StringGrid1->SetCells(1, 0, "Rozmiar");
+  ApplyNameColumnWidth();
+
+  for (TLabel* label : {Label8, Label9, Label10, Label11, Label14, Label16, Label18}) {
+    label->SetCaption("");
+  }
+
+  const std::vector<std::string> drives = platform::LogicalDrives();
+  const int driveCount = std::min<int>(static_cast<int>(drives.size()), kMaxDrives);
+  for (int i = 0; i < driveCount; ++i) {
+    ComboBox1->Items()->Add(drives[i]);
+    const std::string lower = platform::LowerCase(drives[i]);
+    DriveNumbers[i] = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+      if (lower == kDriveLetters[letter]) {
+        DriveNumbers[i] = static_cast<std::uint8_t>(letter + 1);
+        break;
+      }
+    }
+  }
+
+  TotalBytes = 0;
+
+  CurrentDir = platform::GetCurrentDir();
+  if (CurrentDir.empty() || CurrentDir.back() != '/') CurrentDir += '/';
+
+  ComboBox1->SetItemIndex(FindEntry(ComboBox1, platform::DrivePart(CurrentDir) + "/"));
+  Edit1->SetText(CurrentDir);
+  RefillDirList();
+}
+
+void TForm1::SumDirectory(std::string path) {
+  platform::WalkTotals totals{TotalBytes, FileCount, DirCount};
+  platform::WalkTree(path, totals);
+  TotalBytes = totals.Bytes;
+  FileCount = totals.Files;
+  DirCount = totals.Dirs;
+}
+
+void TForm1::ListSubdirs(const std::string& Dir) {
+  platform::DirSearch search;
+  if (!search.Open(Dir)) return;
+  platform::DirEntry entry;
+  while (search.Next(entry)) {
+    if (entry.Name != "." && entry.Name != ".." && entry.IsDirectory) {
+      Subdirs->Add(std::string(entry.Name));
+    }
+  }
+  search.Close();
+}
+
+void TForm1::RefillDirList(const std::optional<std::string>& select) {
+  Subdirs->Clear();
+  ListBox1->Items()->Clear();
+  ListSubdirs(CurrentDir);
+  Subdirs->Sort();
+  Subdirs->Insert(0, "..");
+  ListBox1->Items()->BeginUpdate();
+  ListBox1->Items()->AddStrings(*Subdirs);
+  ListBox1->Items()->EndUpdate();
+  Subdirs->Clear();
+  ListBox1->SetItemIndex(select ? FindEntry(ListBox1, *select) : 0);
+}
+
+void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
+  const int index = ListBox1->ItemIndex();
+  if (index < 0) return;
+  std::string target;
+  if (index == 0) {
+    if (!platform::IsDriveRoot(CurrentDir)) return;
+    target = CurrentDir;
+  } else {
+    target = CurrentDir + ListBox1->Items()->Strings(index) + "/";
+  }
+
+  ReportScope scope(Subdirs, SizeTexts);
+  TotalBytes = 0;
+  FileCount = 0;
+  DirCount = 0;
+
+  const auto driveNumber = [this] {
+    const int drive = ComboBox1->ItemIndex();
+    return drive >= 0 && drive < kMaxDrives ? DriveNumbers[drive] : 0;
+  };
+  const std::int64_t capacity = platform::DiskSize(driveNumber());
+  const std::int64_t freeSpace = platform::DiskFree(driveNumber());
+
+  SumDirectory(target);
+
+  Label8->SetCaption(target);
+  Label8->SetHint(target);
+  Label9->SetCaption(FormatSize(TotalBytes));
+  Label10->SetCaption(FormatSize(capacity));
+  Label14->SetCaption(CountText(FileCount));
+  Label16->SetCaption(CountText(DirCount));
+  Label18->SetCaption(FormatSize(freeSpace));
+
+  // A failed or empty capacity has no share: the label stays empty.
+  if (capacity > 0) {
+    const long double share =
+        static_cast<long double>(TotalBytes) * 100 / static_cast<long double>(capacity);
+    Label11->SetCaption(ShareText(share, platform::DecimalSeparatorText()) + " %");
+  } else {
+    Label11->SetCaption("");
+  }
+
+  if (ShowPie) {
+    Series1->Clear();
+    Series1->AddPie(static_cast<double>(TotalBytes), "Rozmiar Katalogu ", clYellow);
+    // The rest of the drive is never negative, also when the capacity is unknown.
+    const std::int64_t rest = capacity > TotalBytes ? capacity - TotalBytes : 0;
+    Series1->AddPie(static_cast<double>(rest), "Reszta Dysku ", clBlue);
+  }
+
+  if (ShowBars || ShowList) {
+    Subdirs->Clear();
+    if (ShowList) {
+      SizeTexts->Clear();
+      StringGrid1->Cols(0)->Clear();
+      StringGrid1->Cols(1)->Clear();
+      StringGrid1->SetRowCount(2);
+    }
+    if (ShowBars) Series2->Clear();
+    ListSubdirs(target);
+    Subdirs->Sort();
+    for (int i = 0; i < Subdirs->Count(); ++i) {
+      const std::string name = Subdirs->Strings(i);
+      TotalBytes = 0;
+      SumDirectory(target + name + "/");
+      if (ShowList) SizeTexts->Add(FormatSize(TotalBytes));
+      if (ShowBars) Series2->Add(static_cast<double>(TotalBytes), name, clDefault);
+    }
+    if (ShowList) {
+      if (Subdirs->Count() == 0) Subdirs->Add("");
+      Subdirs->Insert(0, "Nazwa podkatalogu");
+      SizeTexts->Insert(0, "Rozmiar");
+      StringGrid1->SetRowCount(Subdirs->Count());
+      StringGrid1->Cols(0)->AddStrings(*Subdirs);
+      StringGrid1->Cols(1)->AddStrings(*SizeTexts);
+      SizeTexts->Clear();
+    }
+    Subdirs->Clear();
+    TotalBytes = 0;
+  }
+}
+
+void TForm1::ComboBox1Change(TObject* /*Sender*/) {
+  const int index = ComboBox1->ItemIndex();
+  if (index < 0) return;
+  CurrentDir = ComboBox1->Items()->Strings(index);
+  platform::SetCurrentDir(CurrentDir);
+  Edit1->SetText(CurrentDir);
+  RefillDirList();
+}
+
+void TForm1::ListBox1DblClick(TObject* /*Sender*/) {
+  const int index = ListBox1->ItemIndex();
+  if (index < 0) return;
+  const std::string previous = CurrentDir;
+  CurrentDir = platform::FullPath(CurrentDir + ListBox1->Items()->Strings(index) + "/");
+  Edit1->SetText(CurrentDir);
+  if (index != 0) {
+    RefillDirList();
+    return;
+  }
+  RefillDirList(LastName(previous));
+  if (CheckBox1->Checked()) Pokarozmiarkatalogu1->Click();
+}
+
+void TForm1::ListBox1KeyDown(TObject* Sender, unsigned short& Key, TShiftState /*Shift*/) {
+  if (Key == 13) ListBox1DblClick(Sender);
+}
+
+void TForm1::ListBox1Click(TObject* /*Sender*/) {
+  if (CheckBox1->Checked()) Pokarozmiarkatalogu1->Click();
+}
+
+void TForm1::CheckBox1Click(TObject* /*Sender*/) {
+  if (CheckBox1->Checked()) Pokarozmiarkatalogu1->Click();
+}
+
+void TForm1::ApplyNameColumnWidth() {
+  StringGrid1->SetColWidths(0, StringGrid1->Width() - StringGrid1->ColWidths(1));
+}
+
+void TForm1::Kolko1Click(TObject* /*Sender*/) {
+  ShowPie = Kolko1->Checked();
+  ShowList = Lista1->Checked();
+  ShowBars = Wykres21->Checked();
+
+  Chart1->SetVisible(ShowPie);
+  StringGrid1->SetVisible(ShowList);
+  Chart2->SetVisible(ShowBars);
+
+  const int h = Panel5->Height();
+  const int s = Splitter1->Height() / 2;
+  // Places a splitter against a pane: its top decides its place in the alignment order.
+  const auto below = [](TSplitter* splitter, TControl* pane) {
+    splitter->SetTop(pane->Top() + pane->Height() + 1);
+    splitter->SetAlign(pane->Align());
+    splitter->Show();
+  };
+
+  if (ShowPie && !ShowList && !ShowBars) {
+    Splitter1->Hide();
+    Splitter2->Hide();
+    Chart1->SetAlign(alClient);
+  } else if (!ShowPie && ShowList && !ShowBars) {
+    Splitter1->Hide();
+    Splitter2->Hide();
+    StringGrid1->SetAlign(alClient);
+    ApplyNameColumnWidth();
+  } else if (!ShowPie && !ShowList && ShowBars) {
+    Splitter1->Hide();
+    Splitter2->Hide();
+    Chart2->SetAlign(alClient);
+  } else if (ShowPie && ShowList && !ShowBars) {
+    Splitter2->Hide();
+    Chart1->SetAlign(alTop);
+    Chart1->SetHeight(h / 2 - s);
+    below(Splitter1, Chart1);
+    StringGrid1->SetAlign(alClient);
+    ApplyNameColumnWidth();
+  } else if (ShowPie && !ShowList && ShowBars) {
+    Splitter1->Hide();
+    Chart1->SetAlign(alTop);
+    Chart1->SetHeight(h / 2 - s);
+    below(Splitter2, Chart1);
+    Chart2->SetAlign(alClient);
+  } else if (!ShowPie && ShowList && ShowBars) {
+    Splitter1->Hide();
+    StringGrid1->SetAlign(alTop);
+    StringGrid1->SetHeight(h / 2 - s);
+    below(Splitter2, StringGrid1);
+    Chart2->SetAlign(alClient);
+  } else if (ShowPie && ShowList && ShowBars) {
+    Chart1->SetAlign(alTop);
+    Chart1->SetHeight(h / 3 - s);
+    below(Splitter1, Chart1);
+    StringGrid1->SetAlign(alClient);
+    ApplyNameColumnWidth();
+    Chart2->SetAlign(alBottom);
+    Chart2->SetHeight(h / 3 - s);
+    Splitter2->SetTop(Chart2->Top() - 1);
+    Splitter2->SetAlign(Chart2->Align());
+    Splitter2->Show();
+  } else {
+    Splitter1->Hide();
+    Splitter2->Hide();
+  }
+
+  Pokarozmiarkatalogu1->Click();
+}
+
+void TForm1::FormResize(TObject* /*Sender*/) {
+  ApplyNameColumnWidth();
+  const int h = Panel5->Height();
+  const int s = Splitter1->Height() / 2;
+  if (ShowPie && ShowList && ShowBars) {
+    Chart1->SetHeight(h / 3 - s);
+    Chart2->SetHeight(h / 3 - s);
+  } else if (ShowPie && (ShowList || ShowBars)) {
+    Chart1->SetHeight(h / 2 - s);
+  } else if (ShowList && ShowBars) {
+    StringGrid1->SetHeight(h / 2 - s);
+  }
+}
+
+namespace {
+
+void DrawListRowBackground(TCanvas* canvas, TColor controlColor, int index, TOwnerDrawState state,
+                           const TRect& rect) {
+  const bool even = index % 2 == 0;
+  const TColor color = (state & odSelected) ? (even ? Stripe(kHighlight) : kHighlight)
+                                            : (even ? Stripe(controlColor) : controlColor);
+  canvas->Brush()->SetColor(color);
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->FillRect(rect);
+  canvas->Brush()->SetStyle(bsClear);
+}
+
+}  // namespace
+
+void TForm1::ComboBox1DrawItem(TObject* /*Control*/, int Index, const TRect& Rect,
+                               TOwnerDrawState State) {
+  TCanvas* canvas = ComboBox1->Canvas();
+  DrawListRowBackground(canvas, ComboBox1->Color(), Index, State, Rect);
+  const std::string drive = ComboBox1->Items()->Strings(Index);
+  if (const int icon = platform::SmallIconIndex(drive)) {
+    ImageList2->Draw(canvas, Rect.Left + 2, Rect.Top + 1, icon);
+  }
+  const int w = ImageList2->Width();
+  std::string label;
+  // A fixed drive whose volume cannot be asked shows its text like any other drive.
+  if (platform::GetDriveType(drive) == platform::DRIVE_FIXED &&
+      platform::GetVolumeLabel(drive, label)) {
+    canvas->TextOut(Rect.Left + w + 5, Rect.Top, drive);
+    if (!label.empty()) canvas->TextOut(Rect.Right - canvas->TextWidth(label), Rect.Top + 1, label);
+  } else {
+    canvas->TextOut(Rect.Left + w + 4, Rect.Top + 1, drive);
+  }
+}
+
+void TForm1::ListBox1DrawItem(TObject* /*Control*/, int Index, const TRect& Rect,
+                              TOwnerDrawState State) {
+  TCanvas* canvas = ListBox1->Canvas();
+  DrawListRowBackground(canvas, ListBox1->Color(), Index, State, Rect);
+  const std::string text = ListBox1->Items()->Strings(Index);
+  const std::string path = Index == 0 ? CurrentDir : CurrentDir + text;
+  if (const int icon = platform::SmallIconIndex(path)) {
+    ImageList2->Draw(canvas, Rect.Left + 2, Rect.Top + 1, icon);
+  }
+  canvas->TextOut(Rect.Left + ImageList2->Width() + 4, Rect.Top + 1, text);
+}
+
+void TForm1::StringGrid1DrawCell(TObject* /*Sender*/, int ACol, int ARow, const TRect& Rect,
+                                 TGridDrawState State) {
+  TCanvas* canvas = StringGrid1->Canvas();
+  if (State & gdSelected) {
+    canvas->Brush()->SetColor(clWhite);
+    canvas->Font()->SetColor(StringGrid1->Color());
+  }
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->FillRect(Rect);
+  canvas->Brush()->SetStyle(bsClear);
+  const std::string text = StringGrid1->Cells(ACol, ARow);
+  if (ARow == 0) {
+    canvas->TextOut(Rect.Left + (Rect.Right - Rect.Left) / 2 - canvas->TextWidth(text) / 2,
+                    Rect.Top, text);
+    return;
+  }
+  if (ACol == 0 && !text.empty()) {
+    const int selected = ListBox1->ItemIndex();
+    if (selected >= 0) {
+      const std::string path = CurrentDir + ListBox1->Items()->Strings(selected) + "/" + text;
+      if (const int icon = platform::SmallIconIndex(path)) {
+        ImageList2->Draw(canvas, Rect.Left + 6, Rect.Top, icon);
+      }
+    }
+    canvas->TextOut(Rect.Left + ImageList2->Width() + 12, Rect.Top, text);
+    return;
+  }
+  canvas->TextOut(Rect.Left + 6, Rect.Top, text);
+}
+
+void TForm1::Chart2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
+  const int index = Series2->GetCursorValueIndex();
+  if (index < 0) {
+    Form3->Hide();
+    Form3->SetWidth(190);
+    return;
+  }
+  const std::string name = Series2->Labels(index);
+  const int nameWidth = Form3->Label2->TextWidth(name) + 48;
+  if (Form3->Width() < nameWidth) Form3->SetWidth(nameWidth);
+
+  const TPoint cursor = Mouse->CursorPos();
+  const int wantedTop = cursor.Y + 16;
+  if (Screen->WorkAreaHeight() < wantedTop + Form3->Height()) {
+    Form3->SetTop(Screen->WorkAreaHeight() - Form3->Height());
+  } else {
+    Form3->SetTop(wantedTop);
+  }
+  Form3->SetLeft(cursor.X + 16);
+  Form3->Label2->SetCaption(name);
+
+  const double value = Series2->XValue(index);
+  // Truncated toward zero; a value beyond the 64-bit range keeps to its limit.
+  const std::int64_t bytes = value >= 9.2233720368547758e18    ? INT64_MAX
+                             : value <= -9.2233720368547758e18 ? INT64_MIN
+                                                               : static_cast<std::int64_t>(value);
+  const std::string sizeLine =
+      FormatSize(bytes) + " (" + GeneralText(value, platform::DecimalSeparatorText()) + " b)";
+  const int sizeWidth = Form3->Label4->TextWidth(sizeLine) + 48;
+  if (sizeWidth > nameWidth) Form3->SetWidth(sizeWidth);
+  Form3->Label4->SetCaption(sizeLine);
+  Form3->Show();
+}
+
+void TForm1::Label12Click(TObject* /*Sender*/) {
+  auto about = std::make_unique<TForm2>(Application);
+  Form2 = about.get();
+  Form2->ShowModal();
+  Form2 = nullptr;
+}

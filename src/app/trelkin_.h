@@ -1,0 +1,128 @@
+// The main window: drive list, directory list, the size report and its three panes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "chart/Chart.h"
+#include "vcl/Classes.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/Grids.h"
+#include "vcl/ImgList.h"
+#include "vcl/Menus.h"
+#include "vcl/StdCtrls.h"
+
+// Stands for the visual-styles manifest of the original platform; Qt draws the desktop's style.
+class TXPManifest : public TObject {};
+
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(TApplication* Owner);
+  ~TForm1() override;
+
+  TPopupMenu* PopupMenu1;
+  TMenuItem* Pokarozmiarkatalogu1;
+  TPanel* Panel2;
+  TListBox* ListBox1;
+  TEdit* Edit1;
+  TComboBox* ComboBox1;
+  TCheckBox* CheckBox1;
+  TPanel* Panel3;
+  TChart* Chart1;
+  TPieSeries* Series1;
+  TPanel* Panel1;
+  TLabel* Label3;
+  TLabel* Label4;
+  TLabel* Label5;
+  TLabel* Label9;
+  TLabel* Label8;
+  TLabel* Label6;
+  TImage* Image2;
+  TLabel* Label1;
+  TBevel* Bevel2;
+  TBevel* Bevel3;
+  TLabel* Label12;
+  TImageList* ImageList2;
+  TStringGrid* StringGrid1;
+  TPopupMenu* PopupMenu2;
+  TMenuItem* Kolko1;
+  TMenuItem* Lista1;
+  TMenuItem* Widok1;
+  TMenuItem* N1;
+  TPanel* Panel4;
+  TLabel* Label7;
+  TLabel* Label2;
+  TImage* Image1;
+  TBevel* Bevel1;
+  TLabel* Label11;
+  TLabel* Label10;
+  TChart* Chart2;
+  THorizBarSeries* Series2;
+  TPanel* Panel5;
+  TSplitter* Splitter1;
+  TSplitter* Splitter2;
+  TMenuItem* Wykres21;
+  TXPManifest* XPManifest1;
+  TLabel* Label13;
+  TLabel* Label14;
+  TLabel* Label15;
+  TLabel* Label16;
+  TLabel* Label17;
+  TLabel* Label18;
+
+  void FormCreate(TObject* Sender);
+  void ComboBox1Change(TObject* Sender);
+  void ListBox1DblClick(TObject* Sender);
+  void Pokarozmiarkatalogu1Click(TObject* Sender);
+  void ListBox1Click(TObject* Sender);
+  void ComboBox1DrawItem(TObject* Control, int Index, const TRect& Rect, TOwnerDrawState State);
+  void ListBox1DrawItem(TObject* Control, int Index, const TRect& Rect, TOwnerDrawState State);
+  void CheckBox1Click(TObject* Sender);
+  void Label12Click(TObject* Sender);
+  void ListBox1KeyDown(TObject* Sender, unsigned short& Key, TShiftState Shift);
+  void Kolko1Click(TObject* Sender);
+  void StringGrid1DrawCell(TObject* Sender, int ACol, int ARow, const TRect& Rect,
+                           TGridDrawState State);
+  void FormResize(TObject* Sender);
+  void Chart2MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+
+  // Read-only views of the window's own state, for tests and the bar info window.
+  const std::string& CurrentDirectory() const { return CurrentDir; }
+  const TStringList& SubdirList() const { return *Subdirs; }
+  const TStringList& SizeTextList() const { return *SizeTexts; }
+  std::int64_t Total() const { return TotalBytes; }
+  std::int32_t Files() const { return FileCount; }
+  std::int32_t Dirs() const { return DirCount; }
+  std::uint8_t DriveNumber(int index) const { return DriveNumbers[index]; }
+  bool PieShown() const { return ShowPie; }
+  bool BarsShown() const { return ShowBars; }
+  bool ListShown() const { return ShowList; }
+
+  // Formats a byte count for display (also used by the bar info window).
+  std::string FormatSize(std::int64_t bytes) const;
+
+  static constexpr int kMaxDrives = 255;
+
+ private:
+  void CreateLayout();
+  void SumDirectory(std::string path);
+  void ListSubdirs(const std::string& Dir);
+  // Without a name the ".." entry is selected; with one, the first entry equal to it.
+  void RefillDirList(const std::optional<std::string>& select = std::nullopt);
+  void ApplyNameColumnWidth();
+
+  TStringList* SizeTexts = nullptr;
+  std::string CurrentDir;
+  std::int64_t TotalBytes = 0;
+  std::uint8_t DriveNumbers[kMaxDrives] = {};
+  bool ShowPie = false;
+  bool ShowBars = false;
+  bool ShowList = false;
+  TStringList* Subdirs = nullptr;
+  std::int32_t FileCount = 0;
+  std::int32_t DirCount = 0;
+};
+
+extern TForm1* Form1;
