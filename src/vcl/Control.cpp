@@ -351,6 +351,7 @@ void TControl::ApplyColor() {
   QPalette palette = self_->palette();
   const QColor color = ToQColor(color_);
   palette.setColor(QPalette::Window, color);
+  palette.setColor(self_->backgroundRole(), color);  // buttons fill with Button
   if (IsInputWidget(self_)) palette.setColor(QPalette::Base, color);
   self_->setPalette(palette);
   ColorChanged();
@@ -391,6 +392,7 @@ void TControl::ApplyFont() {
   palette.setColor(QPalette::WindowText, color);
   palette.setColor(QPalette::Text, color);
   palette.setColor(QPalette::ButtonText, color);
+  palette.setColor(self_->foregroundRole(), color);
   self_->setPalette(palette);
   FontChanged();
   self_->update();
