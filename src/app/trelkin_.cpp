@@ -381,8 +381,12 @@ void TForm1::FormResize(TObject* /*Sender*/) {
 
 namespace {
 
-void DrawListRowBackground(TCanvas* canvas, TColor controlColor, int index, TOwnerDrawState state,
+// Also gives a selected row the control's own text colour: the desktop's highlight-text colour
+// (white, usually) would vanish on the light highlight.
+void DrawListRowBackground(TCanvas* canvas, TControl* control, int index, TOwnerDrawState state,
                            const TRect& rect) {
+  const TColor controlColor = control->Color();
+  if (state & odSelected) canvas->Font()->SetColor(control->Font()->Color());
   const bool even = index % 2 == 0;
   const TColor color = (state & odSelected) ? (even ? Stripe(kHighlight) : kHighlight)
                                             : (even ? Stripe(controlColor) : controlColor);
@@ -397,7 +401,7 @@ void DrawListRowBackground(TCanvas* canvas, TColor controlColor, int index, TOwn
 void TForm1::ComboBox1DrawItem(TObject* /*Control*/, int Index, const TRect& Rect,
                                TOwnerDrawState State) {
   TCanvas* canvas = ComboBox1->Canvas();
-  DrawListRowBackground(canvas, ComboBox1->Color(), Index, State, Rect);
+  DrawListRowBackground(canvas, ComboBox1, Index, State, Rect);
   const std::string drive = ComboBox1->Items()->Strings(Index);
   if (const int icon = platform::SmallIconIndex(drive)) {
     ImageList2->Draw(canvas, Rect.Left + 2, Rect.Top + 1, icon);
@@ -417,7 +421,7 @@ void TForm1::ComboBox1DrawItem(TObject* /*Control*/, int Index, const TRect& Rec
 void TForm1::ListBox1DrawItem(TObject* /*Control*/, int Index, const TRect& Rect,
                               TOwnerDrawState State) {
   TCanvas* canvas = ListBox1->Canvas();
-  DrawListRowBackground(canvas, ListBox1->Color(), Index, State, Rect);
+  DrawListRowBackground(canvas, ListBox1, Index, State, Rect);
   const std::string text = ListBox1->Items()->Strings(Index);
   const std::string path = Index == 0 ? CurrentDir : CurrentDir + text;
   if (const int icon = platform::SmallIconIndex(path)) {

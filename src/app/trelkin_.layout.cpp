@@ -25,9 +25,13 @@ T* Make(QWidget* parent, const char* name, int left, int top, int width, int hei
   return control;
 }
 
+// A label sized to its caption, or, with autoSize off, of fixed size cutting its text.
 TLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
-                  const std::string& caption) {
-  auto* label = Make<TLabel>(parent, name, left, top, width, height);
+                  const std::string& caption, bool autoSize = true) {
+  auto* label = new TLabel(parent);
+  label->SetName(name);
+  label->SetAutoSize(autoSize);
+  label->SetBounds(left, top, width, height);
   label->SetCaption(caption);
   return label;
 }
@@ -131,8 +135,7 @@ void TForm1::CreateLayout() {
   SetWindowFont(Panel1->Font(), clWhite);
 
   Label9 = MakeLabel(Panel1, "Label9", 80, 56, 32, 14, "Label9");
-  Label8 = MakeLabel(Panel1, "Label8", 80, 24, 169, 14, "Label8");
-  Label8->SetAutoSize(false);
+  Label8 = MakeLabel(Panel1, "Label8", 80, 24, 169, 14, "Label8", false);
   Label8->SetAnchors(akLeft | akTop | akRight);
   Label8->SetShowHint(true);
   Label6 = MakeLabel(Panel1, "Label6", 64, 8, 84, 14, "Nazwa katalogu :");
@@ -145,12 +148,10 @@ void TForm1::CreateLayout() {
   Bevel3->SetAlign(alBottom);
   Bevel3->SetShape(bsBottomLine);
   Label13 = MakeLabel(Panel1, "Label13", 64, 72, 93, 14, "Plików w katalogu :");
-  Label14 = MakeLabel(Panel1, "Label14", 160, 72, 89, 14, "Label14");
-  Label14->SetAutoSize(false);
+  Label14 = MakeLabel(Panel1, "Label14", 160, 72, 89, 14, "Label14", false);
   Label14->SetAnchors(akLeft | akTop | akRight);
   Label15 = MakeLabel(Panel1, "Label15", 64, 88, 130, 14, "Podkatalogów w katalogu :");
-  Label16 = MakeLabel(Panel1, "Label16", 200, 88, 49, 14, "Label16");
-  Label16->SetAutoSize(false);
+  Label16 = MakeLabel(Panel1, "Label16", 200, 88, 49, 14, "Label16", false);
   Label16->SetAnchors(akLeft | akTop | akRight);
 
   Panel4 = Make<TPanel>(Panel1, "Panel4", 261, 0, 267, 107);
