@@ -153,6 +153,7 @@ struct TChart::Layout {
   double LineHeight = 0;
   double SwatchWidth = 0;
   double LabelWidth = 0;
+  double ValueWidth = 0;
   // Bars and their axes
   bool HasBars = false;
   int BarCount = 0;  // over all bar series: without bars there are no values to label
@@ -174,19 +175,19 @@ TChart::Layout TChart::ComputeLayout() const {
   // The legend lists the points of the first series.
   if (legend_.Visible && !series_.empty() && series_[0]->Count() > 0) {
     const TChartSeries& s = *series_[0];
-    double valueWidth = 0;
     for (int k = 0; k < s.Count(); ++k) {
       const int i = legend_.Inverted ? s.Count() - 1 - k : k;
       LegendLine line{DisplayText(s.Labels(i)), ValueText(s.ShownValue(i), s.ValueFormat()),
                       ToQColor(s.ValueColor(i))};
       if (legend_.TextStyle == ltsPlain) line.Value.clear();
       layout.LabelWidth = std::max(layout.LabelWidth, metrics.horizontalAdvance(line.Label));
-      valueWidth = std::max(valueWidth, metrics.horizontalAdvance(line.Value));
+      layout.ValueWidth = std::max(layout.ValueWidth, metrics.horizontalAdvance(line.Value));
       layout.LegendLines.push_back(line);
     }
     layout.LineHeight = std::ceil(metrics.height()) + 3;
     layout.SwatchWidth = std::clamp(legend_.ColorWidth, 10, 40);
-    const double textWidth = layout.LabelWidth + (valueWidth > 0 ? 14 + valueWidth : 0);
+    const double textWidth =
+        layout.LabelWidth + (layout.ValueWidth > 0 ? 14 + layout.ValueWidth : 0);
     const double boxWidth =
         std::min(chart.Width, std::ceil(2 * kLegendPadX + layout.SwatchWidth + 6 + textWidth));
     const double boxHeight =
@@ -548,14 +549,25 @@ void TChart::PaintLegend(QPainter& painter, const Layout& layout) const {
     painter.drawRect(swatch);
 
     const double textLeft = swatch.right() + 6;
-    const double valueRight = box.right() - kLegendPadX;
+    const double textRight = box.right() - kLegendPadX;
     painter.setPen(Qt::black);
-    QString label = line.Label, value = line.Value;
-    if (legend_.TextStyle == ltsLeftValue) std::swap(label, value);
-    const double valueWidth = metrics.horizontalAdvance(value);
-    const double room = valueRight - textLeft - (value.isEmpty() ? 0 : valueWidth + 8);
-    painter.drawText(QPointF(textLeft, baseline), metrics.elidedText(label, Qt::ElideRight, room));
-    if (!value.isEmpty()) painter.drawText(QPointF(valueRight - valueWidth, baseline), value);
+    // Values are right-aligned in their column: on the right (ltsRightValue) or before the
+    // labels (ltsLeftValue); a label too long for the box is cut with an ellipsis.
+    const double valueWidth = metrics.horizontalAdvance(line.Value);
+    if (line.Value.isEmpty()) {
+      painter.drawText(QPointF(textLeft, baseline),
+                       metrics.elidedText(line.Label, Qt::ElideRight, textRight - textLeft));
+    } else if (legend_.TextStyle == ltsLeftValue) {
+      const double labelLeft = textLeft + layout.ValueWidth + 14;
+      painter.drawText(QPointF(labelLeft - 14 - valueWidth, baseline), line.Value);
+      painter.drawText(QPointF(labelLeft, baseline),
+                       metrics.elidedText(line.Label, Qt::ElideRight, textRight - labelLeft));
+    } else {
+      painter.drawText(QPointF(textRight - valueWidth, baseline), line.Value);
+      const double room = textRight - textLeft - layout.ValueWidth - 8;
+      painter.drawText(QPointF(textLeft, baseline),
+                       metrics.elidedText(line.Label, Qt::ElideRight, room));
+    }
   }
   painter.restore();
 }
@@ -573,4 +585,19 @@ void TChart::mousePressEvent(QMouseEvent* event) {
 void TChart::mouseReleaseEvent(QMouseEvent* event) {
   HandleMouseRelease(event);
   QWidget::mouseReleaseEvent(event);
+}
+
+void TChart::mouseDoubleClickEvent(QMouseEvent* event) {
+  HandleMouseDoubleClick(event);
+  QWidget::mouseDoubleClickEvent(event);
+}
+
+void TChart::enterEvent(QEnterEvent* event) {
+  HandleMouseEnter();
+  QWidget::enterEvent(event);
+}
+
+void TChart::leaveEvent(QEvent* event) {
+  HandleMouseLeave();
+  QWidget::leaveEvent(event);
 }

@@ -205,6 +205,12 @@ class TChart : public QWidget, public TControl {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  // The chart paints its own background in its colour (the parent's, with ParentColor).
+  bool FillsBackground() const override { return false; }
+  void ColorChanged() override { update(); }
 
  private:
   friend class TPieSeries;

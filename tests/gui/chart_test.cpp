@@ -241,6 +241,27 @@ TEST(ChartPie, ClickedNamesTheSliceUnderEveryPixelOfItsColour) {
   EXPECT_GT(blueHits, 250);
 }
 
+TEST(ChartPie, EverySliceOfAManySlicedPieShowsInItsDefaultColour) {
+  // The chart's defaults otherwise: legend on the right with values first, a shadow.
+  ChartWindow window(528, 342);
+  TChart* chart = window.Chart();
+  auto series = std::make_unique<TPieSeries>();
+  TPieSeries* pie = series.get();
+  chart->AddSeries(std::move(series));
+  chart->View3DOptions().Orthogonal = false;
+  chart->View3DOptions().Elevation = 315;
+  chart->SetChart3DPercent(40);
+  pie->SetCircled(true);
+  const double values[] = {30, 20, 15, 12, 10, 8, 5};
+  for (double v : values) pie->AddPie(v, "Kawałek " + std::to_string(static_cast<int>(v)));
+  const QImage image = window.Grab("/tmp/chart_pie_many.png");
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(pie->ValueColor(i), TChart::DefaultColor(i));
+    // Beyond the legend's colour box: a slice shows many pixels of its colour.
+    EXPECT_GT(Find(image, Rgb(TChart::DefaultColor(i)), 6).count, 60) << "slice " << i;
+  }
+}
+
 // ---- Bars ----
 
 struct Subdir {
