@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/Chart.h"
+#include "vcl/ExtCtrls.h"
 
 namespace {
 
@@ -145,6 +146,22 @@ const QColor kWhite(255, 255, 255);
 const QColor kBackground(0, 138, 204);
 
 // ---- Pie ----
+
+TEST(ChartPanel, TakesItsParentsColourAndKeepsFollowingIt) {
+  TPanel panel(nullptr);
+  panel.resize(300, 200);
+  panel.SetColor(kWindowBlue);
+  auto* chart = new TChart(&panel);
+  chart->SetBounds(0, 0, 300, 200);
+  chart->SetParentColor(true);
+  SetUpPie(chart);
+  QImage image = chart->grab().toImage();
+  EXPECT_EQ(image.pixel(2, 2), kBackground.rgb());
+  EXPECT_EQ(image.pixel(150, 190), kBackground.rgb());
+  panel.SetColor(clWhite);
+  image = chart->grab().toImage();
+  EXPECT_EQ(image.pixel(2, 2), QColor(Qt::white).rgb());
+}
 
 TEST(ChartPie, DirectoryAgainstDriveShowsBothSlicesUnderTheLegend) {
   for (const auto& [w, h, file] : {std::tuple{528, 342, "/tmp/chart_pie.png"},
