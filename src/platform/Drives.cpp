@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -126,31 +127,65 @@ DriveOverrides CurrentOverrides() {
   return g_overrides;
 }
 
-// The mount table, re-read only when the kernel reports a change (poll on mountinfo signals
-// POLLPRI after a mount or unmount), so drawing code may ask for drives on every paint.
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The mount that is visible at a mount point: the last one in the table there.
+const MountEntry* VisibleMount(const std::vector<MountEntry>& mounts, const std::string& point) {
+  const MountEntry* found = nullptr;
+  for (const MountEntry& m : mounts)
+    if (m.MountPoint == point) found = &m;
+  return found;
+}
+
+struct MountSnapshot {
+  std::vector<MountEntry> Entries;
+  std::vector<std::string> Drives;
+};
+
+// The mount table and the drive list made from it, re-read only when the kernel reports a change
+// (poll on mountinfo signals POLLPRI after a mount or unmount), so that drawing code may ask for
+// drives on every paint without touching the mounts themselves.
 class MountTable {
  public:
-  std::vector<MountEntry> Entries() {
+  std::shared_ptr<const MountSnapshot> Snapshot() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (fd_ < 0) {
       fd_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-      loaded_ = false;
+      snapshot_.reset();
     }
-    if (fd_ >= 0 && loaded_) {
+    if (fd_ >= 0 && snapshot_) {
       pollfd p{fd_, POLLPRI, 0};
-      if (poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR))) loaded_ = false;
+      if (poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR))) snapshot_.reset();
     }
-    if (!loaded_ && fd_ >= 0) {
+    if (!snapshot_) {
+      auto fresh = std::make_shared<MountSnapshot>();
       std::string text;
-      if (ReadAll(text)) {
-        entries_ = ParseMountInfo(text);
-        loaded_ = true;
-      }
+      if (fd_ >= 0 && ReadAll(text)) fresh->Entries = ParseMountInfo(text);
+      fresh->Drives = UsableDrives(fresh->Entries);
+      snapshot_ = std::move(fresh);
     }
-    return entries_;
+    return snapshot_;
   }
 
  private:
+  // Bind mounts of single files (containers mount /etc/hosts so) are no drives. Shares are not
+  // looked at: a share whose server is gone would block the caller.
+  static std::vector<std::string> UsableDrives(const std::vector<MountEntry>& entries) {
+    std::vector<std::string> drives = DrivesFromMounts(entries);
+    drives.erase(std::remove_if(drives.begin() + 1, drives.end(),
+                                [&entries](const std::string& drive) {
+                                  const MountEntry* m =
+                                      VisibleMount(entries, WithoutClosingSlash(drive));
+                                  if (m != nullptr && IsNetworkFs(m->FsType)) return false;
+                                  return !IsDirectory(drive);
+                                }),
+                 drives.end());
+    return drives;
+  }
+
   bool ReadAll(std::string& text) {
     if (lseek(fd_, 0, SEEK_SET) != 0) return false;
     char buffer[16384];
@@ -167,8 +202,7 @@ class MountTable {
 
   std::mutex mutex_;
   int fd_ = -1;
-  bool loaded_ = false;
-  std::vector<MountEntry> entries_;
+  std::shared_ptr<const MountSnapshot> snapshot_;
 };
 
 MountTable& Table() {
@@ -176,22 +210,12 @@ MountTable& Table() {
   return *table;
 }
 
-// The mount that is visible at a drive root: the last one in the table at that mount point.
 bool FindMount(const std::string& rootPath, MountEntry& found) {
-  const std::string point = WithoutClosingSlash(rootPath);
-  bool any = false;
-  for (const MountEntry& m : Table().Entries()) {
-    if (m.MountPoint == point) {
-      found = m;
-      any = true;
-    }
-  }
-  return any;
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  const auto snapshot = Table().Snapshot();
+  const MountEntry* m = VisibleMount(snapshot->Entries, WithoutClosingSlash(rootPath));
+  if (m == nullptr) return false;
+  found = *m;
+  return true;
 }
 
 // The device number of a mount: the table's own, or for file systems that report an anonymous
@@ -360,12 +384,7 @@ std::vector<std::string> DrivesFromMounts(const std::vector<MountEntry>& mounts)
 std::vector<std::string> LogicalDrives() {
   const DriveOverrides overrides = CurrentOverrides();
   if (overrides.Drives) return overrides.Drives();
-  std::vector<std::string> drives = DrivesFromMounts(Table().Entries());
-  // Bind mounts of single files (containers do this with /etc/hosts) are no drives.
-  drives.erase(std::remove_if(drives.begin() + 1, drives.end(),
-                              [](const std::string& d) { return !IsDirectory(d); }),
-               drives.end());
-  return drives;
+  return Table().Snapshot()->Drives;
 }
 
 std::string DrivePart(const std::string& path) {
