@@ -1,7 +1,6 @@
 #include "vcl/Grids.h"
 
 #include <QAbstractItemDelegate>
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -443,16 +442,14 @@ void TStringGrid::PaintCell(QPainter* painter, const QRect& section, int col, in
   canvas.TextOut(rect.Left + 2, rect.Top + 2, Cells(col, row));
   if (OnDrawCell) RunDrawHandler([&] { OnDrawCell(this, col, row, rect, state); });
   if (fixed) {
-    const QPalette palette = QApplication::palette();
+    // The raised edge of a header cell: light along the top and left, shadow below and right.
     painter->setClipping(false);
-    painter->fillRect(QRect(cell.left(), cell.top(), cell.width(), 1),
-                      palette.color(QPalette::Light));
-    painter->fillRect(QRect(cell.left(), cell.top(), 1, cell.height()),
-                      palette.color(QPalette::Light));
-    painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1),
-                      palette.color(QPalette::Dark));
-    painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()),
-                      palette.color(QPalette::Dark));
+    const QColor light = ToQColor(clBtnHighlight);
+    const QColor shadow = ToQColor(clBtnShadow);
+    painter->fillRect(QRect(cell.left(), cell.top(), cell.width(), 1), light);
+    painter->fillRect(QRect(cell.left(), cell.top(), 1, cell.height()), light);
+    painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), shadow);
+    painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), shadow);
   }
   canvas_ = previous;
   painter->restore();

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -55,6 +56,17 @@ void DrawOwnerRow(QPainter* painter, TControl& control, TCanvas*& canvasSlot,
   canvasSlot = previous;
   painter->restore();
 }
+
+// The drop-down list opens below the box and shows DropDownCount rows, whatever the desktop
+// style would do (some styles open it as a menu over the box, all rows at once).
+class DropDownBelowStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
 
 // Runs the raw-byte text search of both lists.
 template <class RawTextAt>
@@ -334,6 +346,9 @@ class TComboBox::Delegate : public QAbstractItemDelegate {
 TComboBox::TComboBox(QWidget* parent)
     : QComboBox(parent), TControl(this), items_(std::make_unique<ItemStrings>(this)) {
   setEditable(false);
+  auto* style = new DropDownBelowStyle;
+  style->setParent(this);
+  setStyle(style);
   setItemDelegate(new Delegate(this));
   setFocusPolicy(Qt::StrongFocus);
   connect(this, &QComboBox::currentIndexChanged, this, [this](int) {

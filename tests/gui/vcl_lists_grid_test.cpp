@@ -1,0 +1,323 @@
+// The string grid: fixed header row, current row, column lists and cell drawing.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "vcl/Grids.h"
+#include "vcl_lists_support.h"
+
+namespace {
+
+using vcltest::Pixel;
+using vcltest::Rgb;
+
+constexpr TColor kBlue = 0x00CC8A00;  // RGB(0, 138, 204)
+constexpr int kRowHeight = 17;
+
+struct CellCall {
+  int col;
+  int row;
+  TRect rect;
+  TGridDrawState state;
+};
+
+std::vector<std::string> Column(TStringGrid* grid, int col) {
+  std::vector<std::string> cells;
+  for (int row = 0; row < grid->RowCount(); ++row) cells.push_back(grid->Cells(col, row));
+  return cells;
+}
+
+class GridTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    host = vcltest::ShownHost(400, 300);
+    grid = new TStringGrid(host.get());
+    grid->SetName("StringGrid1");
+    grid->SetBounds(0, 0, 300, 120);
+    grid->SetColCount(2);
+    grid->SetRowCount(2);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(1);
+    grid->SetDefaultColWidth(100);
+    grid->SetDefaultRowHeight(kRowHeight);
+    grid->SetColor(kBlue);
+    grid->SetFixedColor(kBlue);
+    grid->Font()->SetColor(clWhite);
+    grid->SetBorderNone();
+    grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect);
+    grid->SetScrollBars(ssVertical);
+    grid->show();
+  }
+
+  // The report's way of filling the grid: row count first, then both columns appended.
+  void Fill(const std::vector<std::string>& names, const std::vector<std::string>& sizes) {
+    grid->Cols(0)->Clear();
+    grid->Cols(1)->Clear();
+    grid->SetRowCount(static_cast<int>(names.size()) + 1);
+    grid->Cols(0)->Add("Nazwa podkatalogu");
+    for (const auto& name : names) grid->Cols(0)->Add(name);
+    grid->Cols(1)->Add("Rozmiar");
+    for (const auto& size : sizes) grid->Cols(1)->Add(size);
+  }
+
+  std::unique_ptr<QWidget> host;
+  TStringGrid* grid = nullptr;
+};
+
+TEST_F(GridTest, RowCountCountsTheHeaderRowAndRowStartsAtTheFirstDataRow) {
+  EXPECT_EQ(grid->RowCount(), 2);
+  EXPECT_EQ(grid->ColCount(), 2);
+  EXPECT_EQ(grid->Row(), 1);
+  grid->SetRowCount(6);
+  EXPECT_EQ(grid->RowCount(), 6);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(grid->Cols(0)->Count(), 6);
+}
+
+TEST_F(GridTest, ColumnAppendFillsTheFirstEmptyCellAndStoresEmptyTextAsABlank) {
+  grid->SetRowCount(4);
+  TStrings* col = grid->Cols(0);
+  EXPECT_EQ(col->Add("Nazwa podkatalogu"), 0);
+  EXPECT_EQ(col->Add(""), 1);
+  EXPECT_EQ(col->Add("beta"), 2);
+  grid->SetCells(0, 1, "");  // emptied again: the next append goes there
+  EXPECT_EQ(col->Add("alpha"), 1);
+  EXPECT_EQ(col->Add("gamma"), 3);
+  EXPECT_EQ(col->Add("delta"), -1);  // no empty cell left: nothing changes
+  EXPECT_EQ(Column(grid, 0),
+            (std::vector<std::string>{"Nazwa podkatalogu", "alpha", "beta", "gamma"}));
+  grid->SetRowCount(2);
+  grid->SetRowCount(3);
+  EXPECT_EQ(col->Add(""), 2);
+  EXPECT_EQ(Column(grid, 0), (std::vector<std::string>{"Nazwa podkatalogu", "alpha", " "}));
+}
+
+TEST_F(GridTest, ColumnAppendSkipsCellsFilledFromCode) {
+  grid->SetRowCount(4);
+  grid->SetCells(1, 0, "Rozmiar");
+  grid->SetCells(1, 2, "2.00 KB");
+  EXPECT_EQ(grid->Cols(1)->Add("1.00 KB"), 1);
+  EXPECT_EQ(grid->Cols(1)->Add("3.00 KB"), 3);
+  EXPECT_EQ(Column(grid, 1),
+            (std::vector<std::string>{"Rozmiar", "1.00 KB", "2.00 KB", "3.00 KB"}));
+}
+
+TEST_F(GridTest, ColumnClearEmptiesEveryCellOfThatColumnOnly) {
+  Fill({"a", "b"}, {"1 B", "2 B"});
+  grid->Cols(0)->Clear();
+  EXPECT_EQ(Column(grid, 0), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"Rozmiar", "1 B", "2 B"}));
+  EXPECT_EQ(grid->Cols(0)->Add("x"), 0);
+}
+
+TEST_F(GridTest, ReportFillsHeaderNamesAndSizes) {
+  Fill({"Alpha", "beta", "gamma"}, {"1.00 KB", "2.00 KB", "3.00 KB"});
+  EXPECT_EQ(grid->RowCount(), 4);
+  EXPECT_EQ(Column(grid, 0),
+            (std::vector<std::string>{"Nazwa podkatalogu", "Alpha", "beta", "gamma"}));
+  EXPECT_EQ(Column(grid, 1),
+            (std::vector<std::string>{"Rozmiar", "1.00 KB", "2.00 KB", "3.00 KB"}));
+  // A directory without subdirectories: one placeholder row, a blank name and no size.
+  Fill({""}, {});
+  EXPECT_EQ(grid->RowCount(), 2);
+  EXPECT_EQ(Column(grid, 0), (std::vector<std::string>{"Nazwa podkatalogu", " "}));
+  EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"Rozmiar", ""}));
+}
+
+TEST_F(GridTest, ColumnListRejectsBadIndicesAndInsertion) {
+  EXPECT_THROW(grid->Cols(0)->Strings(2), Exception);
+  EXPECT_THROW(grid->Cols(0)->Insert(0, "x"), Exception);
+  EXPECT_THROW(grid->Cols(2), Exception);
+  EXPECT_EQ(grid->Cells(5, 5), "");
+}
+
+TEST_F(GridTest, CellsKeepRawBytes) {
+  const std::string raw = "dir\xff\xfe";
+  grid->SetCells(0, 1, raw);
+  EXPECT_EQ(grid->Cells(0, 1), raw);
+  EXPECT_EQ(grid->Cols(0)->Strings(1), raw);
+}
+
+TEST_F(GridTest, ColumnWidthsExcludeTheGridLine) {
+  EXPECT_EQ(grid->ColWidths(0), 100);
+  grid->SetColWidths(0, 180);
+  EXPECT_EQ(grid->ColWidths(0), 180);
+  EXPECT_EQ(grid->ColWidths(1), 100);
+  EXPECT_EQ(grid->columnWidth(0), 181);  // the line that follows the cell
+  grid->SetDefaultColWidth(90);
+  EXPECT_EQ(grid->ColWidths(0), 90);
+}
+
+TEST_F(GridTest, KeysAndClicksMoveTheCurrentRowButNeverOntoTheHeader) {
+  Fill({"a", "b", "c"}, {"1", "2", "3"});
+  vcltest::Focus(grid);
+  QTest::keyClick(grid, Qt::Key_Up);
+  EXPECT_EQ(grid->Row(), 1);
+  QTest::keyClick(grid, Qt::Key_Down);
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(grid->Row(), 3);
+  QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(grid->Row(), 1);
+  const TRect cell = grid->CellRect(1, 2);
+  const QPoint inViewport = grid->viewport()->mapFrom(grid, QPoint(cell.Left + 5, cell.Top + 5));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, inViewport);
+  EXPECT_EQ(grid->Row(), 2);
+  // The header row takes no clicks.
+  QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(grid->Row(), 2);
+}
+
+TEST_F(GridTest, CellsGetStatesRectsAndCanvas) {
+  Fill({"a", "b"}, {"1", "2"});
+  std::map<std::pair<int, int>, CellCall> calls;
+  grid->OnDrawCell = [&](TObject* sender, int col, int row, const TRect& rect,
+                         TGridDrawState state) {
+    EXPECT_EQ(sender, static_cast<TObject*>(grid));
+    EXPECT_NE(grid->Canvas(), nullptr);
+    calls[{col, row}] = {col, row, rect, state};
+  };
+  grid->clearFocus();
+  vcltest::Grab(grid);
+  ASSERT_EQ(calls.size(), 6u);
+  for (const auto& [key, call] : calls) {
+    EXPECT_EQ(call.rect.Height(), kRowHeight);
+    EXPECT_EQ(call.rect.Width(), grid->ColWidths(call.col));
+    const bool header = call.row == 0;
+    const bool current = call.row == 1;
+    EXPECT_EQ((call.state & gdFixed) != 0, header) << call.col << "," << call.row;
+    // The current row shows selected with or without the focus.
+    EXPECT_EQ((call.state & gdSelected) != 0, current) << call.col << "," << call.row;
+  }
+  EXPECT_EQ(calls[std::make_pair(1, 2)].rect.Left,
+            calls[std::make_pair(0, 2)].rect.Right + 1);  // one line between
+  EXPECT_EQ(grid->Canvas(), nullptr);
+}
+
+TEST_F(GridTest, HandlerSeesThePlatformColoursForEachKindOfCell) {
+  Fill({"a", "b"}, {"1", "2"});
+  grid->SetFixedColor(0x00336699);
+  std::map<int, std::pair<TColor, TColor>> byRow;  // brush, font colour
+  grid->OnDrawCell = [&](TObject*, int, int row, const TRect&, TGridDrawState) {
+    byRow[row] = {grid->Canvas()->Brush()->Color(), grid->Canvas()->Font()->Color()};
+  };
+  vcltest::Grab(grid);
+  EXPECT_EQ(byRow[0], std::make_pair(TColor(0x00336699), clWhite));
+  EXPECT_EQ(byRow[1], std::make_pair(clHighlight, clHighlightText));
+  EXPECT_EQ(byRow[2], std::make_pair(kBlue, clWhite));
+}
+
+TEST_F(GridTest, DefaultDrawingFillsCellsDrawsLinesAndRaisesTheHeader) {
+  Fill({"a", "b"}, {"1", "2"});
+  grid->clearFocus();
+  const QImage image = vcltest::Grab(grid);
+  vcltest::SaveForViewing(image, "vcl2_grid_default.png");
+  const TRect header = grid->CellRect(1, 0);
+  const TRect current = grid->CellRect(1, 1);
+  const TRect plain = grid->CellRect(1, 2);
+  const int x = plain.Right - 5;  // right of any text
+  EXPECT_EQ(Pixel(image, x, (plain.Top + plain.Bottom) / 2), Rgb(kBlue));
+  EXPECT_EQ(Pixel(image, x, (current.Top + current.Bottom) / 2), Rgb(clHighlight));
+  EXPECT_EQ(Pixel(image, x, (header.Top + header.Bottom) / 2), Rgb(kBlue));
+  // The line after a data cell is darker than the cell.
+  const QColor line = QColor::fromRgb(Pixel(image, x, plain.Bottom));
+  EXPECT_LT(line.lightness(), ToQColor(kBlue).lightness());
+  EXPECT_EQ(Pixel(image, plain.Right, (plain.Top + plain.Bottom) / 2), line.rgb() & 0xFFFFFF);
+  // The header cell's raised edge: light along the top and left, shadow below and right.
+  EXPECT_EQ(Pixel(image, x, header.Top), Rgb(clBtnHighlight));
+  EXPECT_EQ(Pixel(image, header.Left, header.Top + 5), Rgb(clBtnHighlight));
+  EXPECT_EQ(Pixel(image, x, header.Bottom - 1), Rgb(clBtnShadow));
+  EXPECT_EQ(Pixel(image, header.Right - 1, header.Top + 5), Rgb(clBtnShadow));
+  // Data cells have no edge.
+  EXPECT_EQ(Pixel(image, x, plain.Top), Rgb(kBlue));
+}
+
+TEST_F(GridTest, DefaultTextStandsAtTwoPixelsFromTheCorner) {
+  grid->SetRowCount(3);
+  grid->SetCells(0, 2, "WWWW");
+  grid->clearFocus();
+  const QImage image = vcltest::Grab(grid);
+  const TRect cell = grid->CellRect(0, 2);
+  bool textNearCorner = false;
+  for (int dx = 0; dx < 12; ++dx)
+    for (int dy = 0; dy < 14; ++dy)
+      if (Pixel(image, cell.Left + dx, cell.Top + dy) != Rgb(kBlue)) {
+        EXPECT_GE(dx, 2);
+        EXPECT_GE(dy, 2);
+        textNearCorner = true;
+      }
+  EXPECT_TRUE(textNearCorner);
+}
+
+TEST_F(GridTest, HeaderRowStaysInViewWhileTheRowsScroll) {
+  std::vector<std::string> names, sizes;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back("dir" + std::to_string(i));
+    sizes.push_back(std::to_string(i) + " B");
+  }
+  Fill(names, sizes);
+  vcltest::Grab(grid);
+  ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+  grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+  std::vector<int> rowsDrawn;
+  grid->OnDrawCell = [&](TObject*, int col, int row, const TRect&, TGridDrawState) {
+    if (col == 0) rowsDrawn.push_back(row);
+  };
+  const QImage image = vcltest::Grab(grid);
+  const auto drawn = [&](int row) {
+    return std::count(rowsDrawn.begin(), rowsDrawn.end(), row) > 0;
+  };
+  EXPECT_TRUE(drawn(0));
+  EXPECT_TRUE(drawn(40));
+  EXPECT_FALSE(drawn(1));  // scrolled away
+  // The header strip, not a scrolled row (those would show the highlight or a text).
+  EXPECT_EQ(grid->CellRect(0, 0).Top, 0);
+  EXPECT_EQ(Pixel(image, grid->CellRect(1, 0).Right - 5, 8), Rgb(kBlue));
+}
+
+TEST_F(GridTest, FocusedGridFramesItsCurrentRow) {
+  Fill({"a", "b"}, {"1", "2"});
+  grid->OnDrawCell = [&](TObject*, int, int, const TRect& rect, TGridDrawState) {
+    grid->Canvas()->Brush()->SetColor(clWhite);
+    grid->Canvas()->FillRect(rect);
+  };
+  const TRect cell = grid->CellRect(0, 1);
+  vcltest::Focus(grid);
+  ASSERT_TRUE(grid->hasFocus());
+  EXPECT_NE(Pixel(vcltest::Grab(grid), cell.Left, cell.Top), Rgb(clWhite));
+  grid->clearFocus();
+  EXPECT_EQ(Pixel(vcltest::Grab(grid), cell.Left, cell.Top), Rgb(clWhite));
+}
+
+// The grid as the subdirectory pane draws it, for looking at.
+TEST_F(GridTest, SubdirectoryGridPicture) {
+  Fill({"Alpha", "beta", "gamma", ""}, {"1,50 KB", "20,00 MB", "3,00 GB"});
+  grid->SetColWidths(0, 200);
+  grid->OnDrawCell = [&](TObject*, int col, int row, const TRect& rect, TGridDrawState state) {
+    TCanvas* canvas = grid->Canvas();
+    if (state & gdSelected) {
+      canvas->Brush()->SetColor(clWhite);
+      canvas->Font()->SetColor(kBlue);
+    }
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->FillRect(rect);
+    canvas->Brush()->SetStyle(bsClear);
+    const std::string text = grid->Cells(col, row);
+    if (row == 0) {
+      const int x = rect.Left + rect.Width() / 2 - canvas->TextWidth(text) / 2;
+      canvas->TextOut(x, rect.Top, text);
+    } else {
+      canvas->TextOut(rect.Left + 6, rect.Top, text);
+    }
+  };
+  vcltest::Focus(grid);
+  vcltest::SaveForViewing(vcltest::Grab(grid), "vcl2_grid.png");
+  SUCCEED();
+}
+
+}  // namespace
