@@ -223,11 +223,14 @@ TChart::Layout TChart::ComputeLayout() const {
 
   // Bars share one value axis.
   double lowest = 0, highest = 0;
+  bool wholeValues = true;  // byte counts: no ticks at fractions of a byte
   for (const auto& s : series_) {
     if (!dynamic_cast<const THorizBarSeries*>(s.get())) continue;
     layout.HasBars = true;
     layout.BarCount += s->Count();
     for (int i = 0; i < s->Count(); ++i) {
+      const double v = Drawable(s->ShownValue(i));
+      if (v != std::floor(v)) wholeValues = false;
       lowest = std::min(lowest, Drawable(s->ShownValue(i)));
       highest = std::max(highest, Drawable(s->ShownValue(i)));
     }
@@ -252,7 +255,8 @@ TChart::Layout TChart::ComputeLayout() const {
     const std::function<double(double)> labelWidth = [&](double v) {
       return layout.BottomAxisShown ? metrics.horizontalAdvance(ValueText(v, format)) : 0.0;
     };
-    layout.Scale = FitAxisScale(lowest, highest, right - left, labelWidth, kAxisLabelGap);
+    layout.Scale = FitAxisScale(lowest, highest, right - left, labelWidth, kAxisLabelGap,
+                                wholeValues ? 1.0 : 0.0);
     if (layout.BottomAxisShown) {
       // The end labels are centred on the plot's edges: keep them inside the chart.
       const double overLeft = labelWidth(layout.Scale.Min) / 2 + 1 - left;
@@ -260,7 +264,8 @@ TChart::Layout TChart::ComputeLayout() const {
       if (overLeft > 0) left += overLeft;
       if (overRight > 0) right -= overRight;
       if (overLeft > 0 || overRight > 0) {
-        layout.Scale = FitAxisScale(lowest, highest, right - left, labelWidth, kAxisLabelGap);
+        layout.Scale = FitAxisScale(lowest, highest, right - left, labelWidth, kAxisLabelGap,
+                                    wholeValues ? 1.0 : 0.0);
       }
     }
   }

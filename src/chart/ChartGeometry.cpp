@@ -209,7 +209,8 @@ bool LabelsFit(const AxisScale& scale, double length,
 }  // namespace
 
 AxisScale FitAxisScale(double lowest, double highest, double length,
-                       const std::function<double(double value)>& labelWidth, double gap) {
+                       const std::function<double(double value)>& labelWidth, double gap,
+                       double minStep) {
   constexpr double kLimit = 1e300;  // keeps the range itself finite
   const double lo = std::clamp(std::min(0.0, Drawable(lowest)), -kLimit, 0.0);
   double hi = std::clamp(std::max(0.0, Drawable(highest)), 0.0, kLimit);
@@ -218,7 +219,7 @@ AxisScale FitAxisScale(double lowest, double highest, double length,
   // Start at a step that gives at most about one tick per few pixels and coarsen until the
   // labels fit; the coarsest candidate, a single step over the whole range, is taken regardless.
   const double intervalsAtMost = std::max(1.0, std::floor(length / std::max(gap + 1, 2.0)));
-  double step = NiceStepAtLeast(range / intervalsAtMost);
+  double step = NiceStepAtLeast(std::max(range / intervalsAtMost, minStep));
   for (int attempt = 0; attempt < 64; ++attempt) {
     const AxisScale scale = ScaleWithStep(lo, hi, step);
     if (scale.Intervals() <= 1 || LabelsFit(scale, length, labelWidth, gap)) return scale;

@@ -119,9 +119,11 @@ double NextNiceStep(double step);
 // A scale from min(0, lowest) to max(0, highest), both ends on multiples of a round step, with
 // the finest step whose labels fit: neighbouring labels, centred on their ticks, keep `gap`
 // pixels between them on an axis `length` pixels long. `labelWidth` measures a tick's label.
-// An empty range (all values 0) gives 0 to 1.
+// An empty range (all values 0) gives 0 to 1. No step is finer than `minStep` (1 keeps the
+// ticks of whole-numbered data, such as byte counts, on whole numbers).
 AxisScale FitAxisScale(double lowest, double highest, double length,
-                       const std::function<double(double value)>& labelWidth, double gap);
+                       const std::function<double(double value)>& labelWidth, double gap,
+                       double minStep = 0);
 
 // ---- Horizontal bars ----
 

@@ -240,6 +240,22 @@ TEST(ChartGeometryAxis, ScaleTakesTheFinestRoundStepWhoseLabelsFit) {
   }
 }
 
+TEST(ChartGeometryAxis, WholeNumberedDataKeepsWholeSteps) {
+  const auto fixed20 = [](double) { return 20.0; };
+  const struct {
+    double highest, minStep;
+    AxisScale expected;
+  } cases[] = {
+      {5, 0, {0, 5, 0.5}}, {5, 1, {0, 5, 1}},       {0, 1, {0, 1, 1}},
+      {3, 1, {0, 3, 1}},   {1e9, 1, {0, 1e9, 1e8}}, {2.5, 0.001, {0, 2.6, 0.2}},
+  };
+  for (const auto& c : cases) {
+    const AxisScale s = FitAxisScale(0, c.highest, 500, fixed20, 12, c.minStep);
+    EXPECT_DOUBLE_EQ(s.Max, c.expected.Max) << c.highest << " " << c.minStep;
+    EXPECT_DOUBLE_EQ(s.Step, c.expected.Step) << c.highest << " " << c.minStep;
+  }
+}
+
 TEST(ChartGeometryAxis, WideLabelsForceACoarserStep) {
   // Labels grow with the number: 7 px per digit plus 12 for the unit.
   const auto byDigits = [](double v) {
