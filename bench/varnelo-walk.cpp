@@ -1,2 +1,36 @@
+// varnelo-walk DIR: walks DIR with the program's own engine and prints
+// "bytes files directories" on one line, for benchmarks and cross-checks.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
 #include <cstdio>
-int main() { std::puts("not yet"); return 1; }
+#include <cstring>
+#include <string>
+
+#include "platform/DirSearch.h"
+#include "platform/TreeWalk.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 || argv[1][0] == '\0' || std::strcmp(argv[1], "--help") == 0) {
+    std::fprintf(stderr,
+                 "usage: varnelo-walk DIR\n"
+                 "Prints the bytes, files and directories below DIR, separated by blanks.\n");
+    return 2;
+  }
+  std::string dir = argv[1];
+  if (dir.back() != '/') dir += '/';
+
+  // The walk itself absorbs every failure; the tool should not pass off a typo as an empty tree.
+  int fd = platform::OpenDirectory(dir);
+  if (fd < 0) {
+    std::fprintf(stderr, "varnelo-walk: %s: %s\n", argv[1], std::strerror(errno));
+    return 1;
+  }
+  close(fd);
+
+  platform::WalkTotals totals;
+  platform::WalkTree(dir, totals);
+  std::printf("%" PRId64 " %" PRId32 " %" PRId32 "\n", totals.Bytes, totals.Files, totals.Dirs);
+  return 0;
+}

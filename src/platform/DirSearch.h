@@ -15,6 +15,10 @@ struct DirEntry {
 
 // Lists one directory. Links are never followed; a subdirectory on another file system is not
 // returned at all; "." and ".." are returned when the system lists them.
+// Opens a directory for listing (read-only, close-on-exec), also when its path is longer than
+// the system's path limit. -1 when it cannot be opened.
+int OpenDirectory(const std::string& path);
+
 class DirSearch {
  public:
   DirSearch() = default;

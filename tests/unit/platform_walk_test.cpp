@@ -1,0 +1,350 @@
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/TreeWalk.h"
+#include "platform_walk_testtree.h"
+
+namespace {
+
+using platform::WalkTotals;
+using platform::WalkTree;
+using walktest::TempTree;
+
+std::string Text(const WalkTotals& totals) {
+  return std::to_string(totals.Bytes) + " " + std::to_string(totals.Files) + " " +
+         std::to_string(totals.Dirs);
+}
+
+std::string Walk(const std::string& path) {
+  WalkTotals totals;
+  WalkTree(path, totals);
+  return Text(totals);
+}
+
+std::int64_t LinkSize(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) throw std::runtime_error("lstat " + path);
+  return st.st_size;
+}
+
+// What a chain of directories holds, counted while it is built.
+struct Expected {
+  std::int64_t Bytes = 0;
+  std::int32_t Files = 0;
+  std::int32_t Dirs = 0;
+  std::string Text() const {
+    return std::to_string(Bytes) + " " + std::to_string(Files) + " " + std::to_string(Dirs);
+  }
+};
+
+void CheckedCall(int rc, const char* what) {
+  if (rc < 0) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+void WriteFileAt(int dirFd, const char* name, std::int64_t size, Expected& expected) {
+  int fd = openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  CheckedCall(fd, "create");
+  CheckedCall(ftruncate(fd, size), "ftruncate");
+  close(fd);
+  expected.Bytes += size;
+  ++expected.Files;
+}
+
+// Builds `depth` nested directories named `name` below `top` with mkdirat/openat, so that no
+// path ever gets long. `atLevel(fd, level)` may add entries to each (level 1 is the first).
+Expected BuildChain(const std::string& top, int depth, const std::string& name,
+                    const std::function<void(int, int, Expected&)>& atLevel) {
+  Expected expected;
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  CheckedCall(fd, "open");
+  for (int level = 1; level <= depth; ++level) {
+    CheckedCall(mkdirat(fd, name.c_str(), 0755), "mkdirat");
+    int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    CheckedCall(next, "openat");
+    close(fd);
+    fd = next;
+    ++expected.Dirs;
+    if (atLevel) atLevel(fd, level, expected);
+  }
+  close(fd);
+  return expected;
+}
+
+// Every few levels a side directory with a file, and a file of its own: the walk has to come back
+// up to each level after the chain below it and carry on there.
+void SideBranches(int fd, int level, Expected& expected) {
+  if (level % 10 == 0) WriteFileAt(fd, "file", level % 13, expected);
+  if (level % 100 == 0) {
+    CheckedCall(mkdirat(fd, "side", 0755), "mkdirat");
+    ++expected.Dirs;
+    int side = openat(fd, "side", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    CheckedCall(side, "openat");
+    WriteFileAt(side, "f", 1, expected);
+    close(side);
+  }
+}
+
+// Walks in a thread whose stack is far too small for one frame per level.
+std::string WalkOnSmallStack(const std::string& path) {
+  struct Job {
+    std::string Path;
+    WalkTotals Totals;
+  } job{path, {}};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  pthread_t thread;
+  int rc = pthread_create(
+      &thread, &attributes,
+      [](void* data) -> void* {
+        auto* j = static_cast<Job*>(data);
+        WalkTree(j->Path, j->Totals);
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attributes);
+  if (rc != 0) throw std::runtime_error("pthread_create");
+  pthread_join(thread, nullptr);
+  return Text(job.Totals);
+}
+
+void LowerOpenFileLimit(rlim_t limit) {
+  struct rlimit rl;
+  CheckedCall(getrlimit(RLIMIT_NOFILE, &rl), "getrlimit");
+  rl.rlim_cur = limit;
+  CheckedCall(setrlimit(RLIMIT_NOFILE, &rl), "setrlimit");
+}
+
+TEST(TreeWalk, EmptyDirectoryAddsNothing) {
+  TempTree tree;
+  EXPECT_EQ(Walk(tree.Path()), "0 0 0");
+}
+
+TEST(TreeWalk, TwoFilesAndAnEmptySubdirectory) {
+  TempTree tree;
+  tree.File("ten", 10);
+  tree.File("twenty", 20);
+  tree.Dir("empty");
+  EXPECT_EQ(Walk(tree.Path()), "30 2 1");
+}
+
+TEST(TreeWalk, NestedDirectoriesEachCount) {
+  TempTree tree;
+  tree.Dir("a");
+  tree.Dir("a/b");
+  tree.Dir("a/b/c");
+  EXPECT_EQ(Walk(tree.Path()), "0 0 3");
+  EXPECT_EQ(Walk(tree / "a/"), "0 0 2");
+}
+
+TEST(TreeWalk, FileOfFiveGibibytesCountsWhole) {
+  TempTree tree;
+  tree.Sparse("big", 5368709120LL);
+  tree.Dir("sub");
+  tree.Sparse("sub/big2", 4294967297LL);
+  EXPECT_EQ(Walk(tree.Path()), "9663676417 2 1");
+}
+
+TEST(TreeWalk, HiddenEntriesCount) {
+  TempTree tree;
+  tree.File(".hidden", 7);
+  tree.Dir(".config");
+  tree.File(".config/.x", 3);
+  tree.Dir(".config/..dots");
+  EXPECT_EQ(Walk(tree.Path()), "10 2 2");
+}
+
+TEST(TreeWalk, UnreadableSubdirectoryCountsAsOneDirectoryAndNothingElse) {
+  TempTree tree;
+  tree.File("readable", 5);
+  tree.Dir("locked");
+  tree.File("locked/inside", 100);
+  tree.Dir("locked/deeper");
+  tree.File("locked/deeper/more", 1000);
+  tree.Chmod("locked", 0);
+  tree.Dir("open");
+  tree.File("open/x", 2);
+  auto result = walktest::RunAsNobody([&] {
+    // Proves the child cannot read it, so the case is the one meant.
+    if (access(tree.operator/("locked").c_str(), R_OK) == 0) return std::string("readable");
+    return Walk(tree.Path());
+  });
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, "7 2 2");
+}
+
+TEST(TreeWalk, WalkingTwiceWithoutResetDoublesTheIncrease) {
+  TempTree tree;
+  tree.File("a", 10);
+  tree.Dir("d");
+  tree.File("d/b", 20);
+  WalkTotals totals{1000, 7, 3};
+  WalkTree(tree.Path(), totals);
+  WalkTree(tree.Path(), totals);
+  EXPECT_EQ(Text(totals), "1060 11 5");
+}
+
+TEST(TreeWalk, VanishedOrNonDirectoryStartLeavesTotalsUnchanged) {
+  TempTree tree;
+  tree.File("file", 10);
+  for (const std::string& start : {tree / "gone/", tree / "file/", tree / "file", std::string()}) {
+    WalkTotals totals{5, 6, 7};
+    WalkTree(start, totals);
+    EXPECT_EQ(Text(totals), "5 6 7") << start;
+  }
+}
+
+TEST(TreeWalk, LinksAreFilesOfTheirOwnSizeAndNeverEntered) {
+  TempTree tree;
+  tree.File("f", 10);
+  tree.Dir("d");
+  tree.File("d/inside", 20);
+  tree.Link("to-file", "f");
+  tree.Link("to-dir", "d");
+  tree.Link("to-dot", ".");
+  tree.Link("to-nowhere", "missing/target/name");
+  tree.Link("d/to-parent", "..");
+  tree.Link("d/to-absolute", tree.Path());
+  std::int64_t linkBytes = 0;
+  for (const char* link :
+       {"to-file", "to-dir", "to-dot", "to-nowhere", "d/to-parent", "d/to-absolute"})
+    linkBytes += LinkSize(tree / link);
+  EXPECT_EQ(linkBytes, 1 + 1 + 1 + 19 + 2 + static_cast<std::int64_t>(tree.Path().size()));
+  EXPECT_EQ(Walk(tree.Path()), std::to_string(30 + linkBytes) + " 8 1");
+}
+
+TEST(TreeWalk, FifosAndSocketsAreFilesOfSizeZero) {
+  TempTree tree;
+  tree.Fifo("fifo");
+  tree.Socket("socket");
+  tree.Dir("d");
+  tree.Fifo("d/fifo2");
+  tree.File("d/one", 1);
+  EXPECT_EQ(Walk(tree.Path()), "1 4 1");
+}
+
+TEST(TreeWalk, NamesWithBlanksNewlinesAndBytesThatAreNotUtf8) {
+  TempTree tree;
+  tree.File("with blank", 1);
+  tree.File("new\nline", 2);
+  tree.File("\xff\xfe", 3);
+  tree.Dir("dir \xc3\x28 \n");
+  tree.File("dir \xc3\x28 \n/\x80", 4);
+  tree.Dir("dir \xc3\x28 \n/ ");
+  tree.File("dir \xc3\x28 \n/ /\t", 5);
+  tree.File("-", 6);
+  EXPECT_EQ(Walk(tree.Path()), "21 6 2");
+  EXPECT_EQ(Walk(tree / "dir \xc3\x28 \n/"), "9 2 1");
+}
+
+TEST(TreeWalk, ManyEntriesInOneDirectory) {
+  // More than one listing buffer of files and of subdirectory names.
+  TempTree tree;
+  Expected expected;
+  int fd = open(tree.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 4000; ++i) {
+    std::string name = "file-with-a-longish-name-" + std::to_string(i);
+    WriteFileAt(fd, name.c_str(), i % 5, expected);
+  }
+  for (int i = 0; i < 1500; ++i) {
+    std::string name = "subdirectory-with-a-longish-name-" + std::to_string(i);
+    ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+    ++expected.Dirs;
+    if (i % 3 == 0) {
+      int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(sub, 0);
+      WriteFileAt(sub, "x", 7, expected);
+      close(sub);
+    }
+  }
+  close(fd);
+  EXPECT_EQ(Walk(tree.Path()), expected.Text());
+}
+
+TEST(TreeWalk, ChainPastThePathLimit) {
+  TempTree tree;
+  const std::string name = "abcdefgh";
+  Expected expected = BuildChain(tree.Path(), 1100, name, [](int fd, int level, Expected& e) {
+    if (level == 550 || level == 1100) WriteFileAt(fd, "file", level, e);
+  });
+  EXPECT_EQ(expected.Text(), "1650 2 1100");
+  EXPECT_EQ(Walk(tree.Path()), expected.Text());
+
+  // The start itself may lie past the limit too.
+  std::string deep = tree.Path();
+  for (int level = 1; level <= 1000; ++level) deep += name + "/";
+  ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
+  EXPECT_EQ(Walk(deep), "1100 1 100");
+}
+
+TEST(TreeWalk, ChainPastTheOpenFileLimitAndAnyStack) {
+  TempTree tree;
+  Expected expected = BuildChain(tree.Path(), 30000, "d", SideBranches);
+  auto result = walktest::RunInChild([&] {
+    LowerOpenFileLimit(256);
+    return WalkOnSmallStack(tree.Path());
+  });
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, expected.Text());
+}
+
+TEST(TreeWalk, DeepTreeUnderAVeryLowOpenFileLimit) {
+  // So few descriptors that opening a subdirectory fails for want of one; the walk makes room.
+  TempTree tree;
+  Expected expected = BuildChain(tree.Path(), 400, "d", SideBranches);
+  auto result = walktest::RunInChild([&] {
+    LowerOpenFileLimit(static_cast<rlim_t>(walktest::OpenDescriptorCount() + 8));
+    return Walk(tree.Path());
+  });
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, expected.Text());
+}
+
+TEST(TreeWalk, LeavesNoDescriptorOpen) {
+  TempTree tree;
+  BuildChain(tree.Path(), 300, "d", SideBranches);
+  tree.Dir("locked", 0);
+  int before = walktest::OpenDescriptorCount();
+  WalkTotals totals;
+  WalkTree(tree.Path(), totals);
+  WalkTree(tree / "missing/", totals);
+  EXPECT_EQ(walktest::OpenDescriptorCount(), before);
+}
+
+TEST(TreeWalk, OtherFileSystemsAreNeitherEnteredNorCounted) {
+  TempTree tree;
+  tree.File("here", 3);
+  tree.Dir("mnt");
+  tree.Dir("plain");
+  tree.File("plain/x", 4);
+  auto result = walktest::RunInChild([&]() -> std::string {
+    if (!walktest::EnterPrivateMountNamespace() ||
+        mount("varnelo-test", (tree / "mnt").c_str(), "tmpfs", 0, nullptr) != 0)
+      return "no mounts";
+    int fd = open((tree / "mnt/on-tmpfs").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ftruncate(fd, 1000) != 0) return "cannot write";
+    close(fd);
+    if (mkdir((tree / "mnt/sub").c_str(), 0755) != 0) return "cannot mkdir";
+    return Walk(tree.Path()) + "|" + Walk(tree / "mnt/");
+  });
+  ASSERT_TRUE(result.has_value());
+  if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
+  EXPECT_EQ(*result, "7 2 1|1000 1 1");
+}
+
+}  // namespace
