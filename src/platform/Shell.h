@@ -1,4 +1,4 @@
-// Shell services: the program-wide small-icon list, icon indices, links, cursor and screen.
+// Shell services: the program-wide small-icon list, icon indices of paths, and links.
 #pragma once
 
 #include <cstdint>
