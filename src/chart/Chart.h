@@ -29,9 +29,15 @@ class TChartSeries {
   int Count() const { return static_cast<int>(points_.size()); }
   const TChartPoint& Point(int index) const { return points_.at(index); }
   std::string Labels(int index) const { return points_.at(index).Label; }
-  void SetValueFormat(const std::string& format) { valueFormat_ = format; }
+  void SetValueFormat(const std::string& format) {
+    valueFormat_ = format;
+    Changed();
+  }
   const std::string& ValueFormat() const { return valueFormat_; }
-  void SetSeriesColor(TColor color) { seriesColor_ = color; }
+  void SetSeriesColor(TColor color) {
+    seriesColor_ = color;
+    Changed();
+  }
   void SetMarksVisible(bool on) { marksVisible_ = on; }
   TChart* ParentChart() const { return chart_; }
   // The colour a point is drawn in: its own, or for clDefault the chart's default sequence.
@@ -61,6 +67,8 @@ class TPieSeries : public TChartSeries {
     circled_ = on;
     Changed();
   }
+  // Where the first slice starts: degrees counter-clockwise from 3 o'clock (90 is 12 o'clock,
+  // 270 the front of the tilted pie); the following slices go on counter-clockwise.
   void SetRotationAngle(int degrees) {
     rotationAngle_ = degrees;
     Changed();
