@@ -221,7 +221,11 @@ void TApplication::Initialize() {
 
 void TApplication::SetTitle(const std::string& title) {
   title_ = title;
-  if (HaveGuiApplication()) QGuiApplication::setApplicationDisplayName(DisplayText(title));
+  // The application name, not the display name: Qt appends a display name to every window
+  // title ("Varnelo v1.3.4 — Varnelo"), while the name reaches the desktop as the window class
+  // and the group leader's title, which is where a task bar takes a program's name from. The
+  // display name falls back to it.
+  QCoreApplication::setApplicationName(DisplayText(title));
 }
 
 void TApplication::Register(TForm* form) {

@@ -51,10 +51,12 @@ TEST(Application, FirstCreatedFormIsTheMainFormAndCreationRunsAfterConstruction)
   EXPECT_EQ(local.app.Forms().size(), 1u);
 }
 
-TEST(Application, TitleIsTheApplicationDisplayName) {
+TEST(Application, TitleIsTheApplicationName) {
   LocalApplication local;
   local.app.SetTitle("Varnelo");
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString("Varnelo"));
+  EXPECT_EQ(QCoreApplication::applicationName(), QString("Varnelo"));
+
   EXPECT_EQ(local.app.Title(), "Varnelo");
 }
 
