@@ -4,7 +4,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +32,7 @@ namespace {
 constexpr std::size_t kListBufferSize = 32 * 1024;
 constexpr std::size_t kMaxOpenLevels = 64;
 constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kOtherFileSystem = -2;
 
 bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -41,7 +44,7 @@ bool OutOfDescriptors() {
 
 struct Level {
   int Fd;
-  dev_t Dev;
+  dev_t Dev;  // identity, recorded when the descriptor is closed
   ino_t Ino;
   std::size_t Name;        // offset of this directory's own name in names_
   std::size_t NamesBegin;  // this level's subdirectory names: [NamesBegin, NamesEnd)
@@ -69,7 +72,7 @@ class Walker {
     }
     rootDev_ = st.st_dev;
     buffer_.reset(new char[kListBufferSize]);
-    Enter(fd, st, 0);
+    Enter(fd, 0);
     while (!levels_.empty()) {
       Level& top = levels_.back();
       if (top.NextName == top.NamesEnd) {
@@ -87,42 +90,51 @@ class Walker {
   // Opens, counts and lists one subdirectory of the top level, named at names_[name].
   void WalkSubdirectory(std::size_t name) {
     int parentFd = levels_.back().Fd;
+    const char* path = &names_[name];
     int fd;
-    while ((fd = openat(parentFd, &names_[name], kDirOpenFlags)) < 0 && OutOfDescriptors() &&
+    while ((fd = OpenSubdirectory(parentFd, path)) < 0 && OutOfDescriptors() &&
            CloseLowestLevel()) {
     }
+    if (fd == kOtherFileSystem) return;
+    ++dirs_;  // also when it cannot be read: it was met as a directory
+    if (fd >= 0) Enter(fd, name);
+  }
+
+  // A descriptor of the subdirectory, or kOtherFileSystem, or -1 with errno set.
+  int OpenSubdirectory(int parentFd, const char* name) {
+    if (useOpenat2_) {
+      // Refusing to cross a mount point tells a subdirectory on another file system without a
+      // stat of every directory.
+      open_how how{};
+      how.flags = kDirOpenFlags;
+      how.resolve = RESOLVE_NO_XDEV;
+      int fd = static_cast<int>(syscall(SYS_openat2, parentFd, name, &how, sizeof how));
+      if (fd >= 0 || (errno != EXDEV && errno != ENOSYS && errno != EPERM)) return fd;
+      if (errno != EXDEV) useOpenat2_ = false;  // an old kernel, or a filter that forbids it
+    }
+    int fd = openat(parentFd, name, kDirOpenFlags);
+    int openError = errno;
     struct stat st;
-    if (fd < 0) {
-      // Unreadable, vanished, or no longer a directory: it was met as one, so it counts,
-      // unless it is a mount point.
-      if (fstatat(parentFd, &names_[name], &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
-          st.st_dev != rootDev_)
-        return;
-      ++dirs_;
-      return;
+    if (fd >= 0 ? fstat(fd, &st) == 0
+                : fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+      if (st.st_dev != rootDev_) {
+        if (fd >= 0) close(fd);
+        return kOtherFileSystem;
+      }
     }
-    if (fstat(fd, &st) != 0) {
-      close(fd);
-      ++dirs_;
-      return;
-    }
-    if (st.st_dev != rootDev_) {
-      close(fd);
-      return;
-    }
-    ++dirs_;
-    Enter(fd, st, name);
+    errno = openError;
+    return fd;
   }
 
   // Lists an opened directory; keeps it as a level when it has subdirectories to walk.
-  void Enter(int fd, const struct stat& st, std::size_t name) {
+  void Enter(int fd, std::size_t name) {
     std::size_t namesBegin = names_.size();
     List(fd);
     if (names_.size() == namesBegin) {
       close(fd);
       return;
     }
-    levels_.push_back(Level{fd, st.st_dev, st.st_ino, name, namesBegin, names_.size(), namesBegin});
+    levels_.push_back(Level{fd, 0, 0, name, namesBegin, names_.size(), namesBegin});
     if (levels_.size() > 1) SetOpen(levels_.size() - 1, fd);
   }
 
@@ -233,6 +245,12 @@ class Walker {
     std::size_t i = lowestOpen_;
     while (i + 1 < levels_.size() && levels_[i].Fd < 0) ++i;
     if (i + 1 >= levels_.size()) return false;
+    // Its identity is needed only now, to check the directory when it is opened again.
+    struct stat st;
+    if (fstat(levels_[i].Fd, &st) == 0) {
+      levels_[i].Dev = st.st_dev;
+      levels_[i].Ino = st.st_ino;
+    }
     close(levels_[i].Fd);
     levels_[i].Fd = -1;
     --openLevels_;
@@ -249,6 +267,7 @@ class Walker {
 
   WalkTotals& totals_;
   dev_t rootDev_ = 0;
+  bool useOpenat2_ = true;
   std::unique_ptr<char[]> buffer_;
   std::vector<char> names_;  // NUL-terminated subdirectory names, level after level
   std::vector<Level> levels_;

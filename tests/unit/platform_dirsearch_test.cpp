@@ -189,9 +189,11 @@ TEST(DirSearch, MountPointIsNotReturned) {
   TempTree tree;
   tree.Dir("mnt");
   tree.Dir("plain");
+  tree.Dir("bound");  // "plain" again, on the same file system: listed
   auto result = walktest::RunInChild([&]() -> std::string {
     if (!walktest::EnterPrivateMountNamespace() ||
-        mount("varnelo-test", (tree / "mnt").c_str(), "tmpfs", 0, nullptr) != 0)
+        mount("varnelo-test", (tree / "mnt").c_str(), "tmpfs", 0, nullptr) != 0 ||
+        mount((tree / "plain").c_str(), (tree / "bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
       return "no mounts";
     std::string names;
     for (const auto& [name, seen] : List(tree.Path()))
@@ -202,7 +204,7 @@ TEST(DirSearch, MountPointIsNotReturned) {
   });
   ASSERT_TRUE(result.has_value());
   if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
-  EXPECT_EQ(*result, "./ ../ plain/ | .| ..");
+  EXPECT_EQ(*result, "./ ../ bound/ plain/ | .| ..");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <pthread.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -326,25 +327,44 @@ TEST(TreeWalk, LeavesNoDescriptorOpen) {
   EXPECT_EQ(walktest::OpenDescriptorCount(), before);
 }
 
+// In a child with mounts of its own: a file system mounted on "mnt", a closed one (mode 0700) on
+// "closed", and "plain" bound again on "bound" (the same file system, so it is walked).
+std::string WalkWithMounts(const TempTree& tree, bool withoutOpenat2) {
+  if (!walktest::EnterPrivateMountNamespace() ||
+      mount("varnelo-test", (tree / "mnt").c_str(), "tmpfs", 0, nullptr) != 0 ||
+      mount("varnelo-test", (tree / "closed").c_str(), "tmpfs", 0, "mode=0700") != 0 ||
+      mount((tree / "plain").c_str(), (tree / "bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
+    return "no mounts";
+  int fd = open((tree / "mnt/on-tmpfs").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 || ftruncate(fd, 1000) != 0) return "cannot write";
+  close(fd);
+  if (mkdir((tree / "mnt/sub").c_str(), 0755) != 0) return "cannot mkdir";
+  if (withoutOpenat2 && !walktest::HideOpenat2()) return "cannot hide openat2";
+  std::string result = Walk(tree.Path()) + "|" + Walk(tree / "mnt/");
+  if (geteuid() == 0) {
+    // A mount point that cannot be read is still no directory of this file system.
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+      return "cannot become nobody";
+    result += "|" + Walk(tree.Path());
+  }
+  return result;
+}
+
 TEST(TreeWalk, OtherFileSystemsAreNeitherEnteredNorCounted) {
   TempTree tree;
   tree.File("here", 3);
   tree.Dir("mnt");
+  tree.Dir("closed");
   tree.Dir("plain");
   tree.File("plain/x", 4);
-  auto result = walktest::RunInChild([&]() -> std::string {
-    if (!walktest::EnterPrivateMountNamespace() ||
-        mount("varnelo-test", (tree / "mnt").c_str(), "tmpfs", 0, nullptr) != 0)
-      return "no mounts";
-    int fd = open((tree / "mnt/on-tmpfs").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 || ftruncate(fd, 1000) != 0) return "cannot write";
-    close(fd);
-    if (mkdir((tree / "mnt/sub").c_str(), 0755) != 0) return "cannot mkdir";
-    return Walk(tree.Path()) + "|" + Walk(tree / "mnt/");
-  });
-  ASSERT_TRUE(result.has_value());
-  if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
-  EXPECT_EQ(*result, "7 2 1|1000 1 1");
+  tree.Dir("bound");
+  const std::string expected = geteuid() == 0 ? "11 3 2|1000 1 1|11 3 2" : "11 3 2|1000 1 1";
+  for (bool withoutOpenat2 : {false, true}) {
+    auto result = walktest::RunInChild([&] { return WalkWithMounts(tree, withoutOpenat2); });
+    ASSERT_TRUE(result.has_value());
+    if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
+    EXPECT_EQ(*result, expected) << (withoutOpenat2 ? "without openat2" : "with openat2");
+  }
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ std::optional<std::string> RunAsNobody(const std::function<std::string()>& body)
 // it may mount a file system for the test. False when the system does not allow it.
 bool EnterPrivateMountNamespace();
 
+// In a child: makes the openat2 system call fail as on kernels that lack it. False when the
+// system does not allow the filter.
+bool HideOpenat2();
+
 // Open descriptors of this process, to show that nothing leaks.
 int OpenDescriptorCount();
 

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Builds the synthetic trees of the walk benchmark below a folder and writes, beside each, the
+totals it built ("bytes files directories", counted while building).
+
+  wide-tree  200,000 files in 10,000 directories, up to 6 deep
+  one-dir    300,000 files in one directory
+  chain      a chain of 200 nested directories with 5 files each
+
+Files get their sizes with ftruncate (sparse): the walk reads apparent sizes only, so the trees
+cost inodes but next to no data blocks. A tree that is complete (its .totals file exists) is
+kept; a half-built one is removed and built again. Deterministic (fixed seed).
+"""
+import os
+import random
+import shutil
+import sys
+
+VERSION = "1"  # bump when the trees change, so that old ones are rebuilt
+
+PREFIXES = ["", "IMG_", "report-", "a", "libfoo.so.", "Dokument ", "x" * 20, "data_"]
+SUFFIXES = ["", ".txt", ".jpg", ".o", ".json", ".tar.gz", ".c", ".h"]
+
+
+def file_size(rng):
+    # Mostly small files, some large ones, an occasional empty one.
+    kind = rng.random()
+    if kind < 0.05:
+        return 0
+    if kind < 0.85:
+        return rng.randint(1, 64 * 1024)
+    return rng.randint(64 * 1024, 64 * 1024 * 1024)
+
+
+def make_file(dir_fd, name, size):
+    fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644, dir_fd=dir_fd)
+    try:
+        if size:
+            os.ftruncate(fd, size)
+    finally:
+        os.close(fd)
+
+
+def build_wide_tree(root, rng):
+    # Breadth first: 10 top directories, then 2 to 7 subdirectories each, until 10,000.
+    dirs = [(root, 0)]
+    queue = []
+    for i in range(10):
+        path = os.path.join(root, "top%02d" % i)
+        os.mkdir(path)
+        dirs.append((path, 1))
+        queue.append((path, 1))
+    head = 0
+    while len(dirs) - 1 < 10000:
+        parent, depth = queue[head]
+        head += 1
+        for i in range(rng.randint(2, 7)):
+            if len(dirs) - 1 >= 10000:
+                break
+            path = os.path.join(parent, "%sdir%d" % (rng.choice(["", "src-", "Cache.", "d"]), i))
+            os.mkdir(path)
+            dirs.append((path, depth + 1))
+            if depth + 1 < 6:
+                queue.append((path, depth + 1))
+    assert max(depth for _, depth in dirs) == 6
+    total = 0
+    counts = [0] * len(dirs)
+    for _ in range(200000):
+        counts[rng.randrange(len(dirs))] += 1
+    serial = 0
+    for (path, _), count in zip(dirs, counts):
+        fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY)
+        for _ in range(count):
+            size = file_size(rng)
+            name = "%s%d%s" % (rng.choice(PREFIXES), serial, rng.choice(SUFFIXES))
+            serial += 1
+            make_file(fd, name, size)
+            total += size
+        os.close(fd)
+    return total, 200000, 10000
+
+
+def build_one_dir(root, rng):
+    total = 0
+    fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    for i in range(300000):
+        size = file_size(rng)
+        make_file(fd, "file-%06d%s" % (i, rng.choice(SUFFIXES)), size)
+        total += size
+    os.close(fd)
+    return total, 300000, 0
+
+
+def build_chain(root, rng):
+    total = 0
+    fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    for level in range(1, 201):
+        for i in range(5):
+            size = file_size(rng)
+            make_file(fd, "file%d" % i, size)
+            total += size
+        name = "level-%03d" % level
+        os.mkdir(name, dir_fd=fd)
+        next_fd = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+        os.close(fd)
+        fd = next_fd
+    os.close(fd)
+    return total, 1000, 200
+
+
+TREES = [("wide-tree", build_wide_tree), ("one-dir", build_one_dir), ("chain", build_chain)]
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make-trees.py BENCH_DIR")
+    bench = sys.argv[1]
+    os.makedirs(bench, exist_ok=True)
+    for name, build in TREES:
+        root = os.path.join(bench, name)
+        totals = root + ".totals"
+        if os.path.exists(totals):
+            with open(totals) as f:
+                if f.readline().strip() == VERSION:
+                    continue
+        if os.path.lexists(totals):
+            os.remove(totals)
+        if os.path.lexists(root):
+            shutil.rmtree(root)
+        print("building %s ..." % root, file=sys.stderr, flush=True)
+        os.mkdir(root)
+        bytes_, files, dirs = build(root, random.Random(name))
+        with open(totals + ".tmp", "w") as f:
+            f.write("%s\n%d %d %d\n" % (VERSION, bytes_, files, dirs))
+        os.rename(totals + ".tmp", totals)
+
+
+if __name__ == "__main__":
+    main()
