@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/RowColours.h"
 #include "app/SizeText.h"
 #include "app/aboutformex.h"
 #include "app/trelkin__.h"
@@ -26,14 +27,6 @@ constexpr const char* kDriveLetters[26] = {"a:\\", "b:\\", "c:\\", "d:\\", "e:\\
                                            "h:\\", "i:\\", "j:\\", "k:\\", "l:\\", "m:\\", "n:\\",
                                            "o:\\", "p:\\", "q:\\", "r:\\", "s:\\", "t:\\", "u:\\",
                                            "v:\\", "w:\\", "x:\\", "y:\\", "z:\\"};
-
-constexpr TColor kHighlight = 0x00FFEAD7;
-
-// Every other row is drawn 6 steps darker in each channel, wrapping below 0.
-TColor Stripe(TColor color) {
-  const auto channel = [&](int shift) { return (((color >> shift) & 0xFF) + 250) % 256; };
-  return channel(0) | (channel(8) << 8) | (channel(16) << 16);
-}
 
 // Restores the cursor and empties the scratch lists however the report ends.
 class ReportScope {
@@ -388,7 +381,7 @@ void DrawListRowBackground(TCanvas* canvas, TControl* control, int index, TOwner
   const TColor controlColor = control->Color();
   if (state & odSelected) canvas->Font()->SetColor(control->Font()->Color());
   const bool even = index % 2 == 0;
-  const TColor color = (state & odSelected) ? (even ? Stripe(kHighlight) : kHighlight)
+  const TColor color = (state & odSelected) ? (even ? Stripe(kRowHighlight) : kRowHighlight)
                                             : (even ? Stripe(controlColor) : controlColor);
   canvas->Brush()->SetColor(color);
   canvas->Brush()->SetStyle(bsSolid);
