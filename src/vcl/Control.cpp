@@ -256,8 +256,24 @@ TRect TControl::AlignClientRect() const {
 
 void TControl::AlignChildren(TControl* changed) {
   if (AlignDisabled()) return;
-  if (aligning_) return;  // a handler run by this layout asked again: this layout covers it
+  if (aligning_) {
+    // A handler run by this layout (a child's OnResize) changed something: lay out once more.
+    alignAgain_ = true;
+    alignAgainFor_ = changed;
+    return;
+  }
   aligning_ = true;
+  // A bounded number of passes: handlers that keep changing the layout cannot hang the program.
+  for (int pass = 0; pass < 8; ++pass) {
+    alignAgain_ = false;
+    AlignChildrenOnce(changed);
+    if (!alignAgain_) break;
+    changed = alignAgainFor_;
+  }
+  aligning_ = false;
+}
+
+void TControl::AlignChildrenOnce(TControl* changed) {
   struct Child {
     TControl* control;
     QPointer<QWidget> widget;
@@ -291,11 +307,13 @@ void TControl::AlignChildren(TControl* changed) {
   const std::vector<TRect> rects =
       AlignControls(AlignClientRect(), self_->width(), self_->height(), input, changedIndex);
   for (std::size_t i = 0; i < list.size(); ++i) {
+    // A handler run by an earlier child's resize may have deleted this one.
     if (!list[i].widget) continue;
     const TRect& r = rects[i];
     list[i].control->SetGeometry(r.Left, r.Top, r.Width(), r.Height());
+    // ... or changed the layout: the rest of these rectangles is out of date.
+    if (alignAgain_) return;
   }
-  aligning_ = false;
 }
 
 void TControl::RealignTree() {

@@ -183,6 +183,7 @@ class TControl : public TObject {
   void RecordDesignBounds();
   void RequestParentAlign();
   void AlignChildren(TControl* changed);
+  void AlignChildrenOnce(TControl* changed);
   void RealignTree();
   void OwnFontChanged();
   void TakeParentFont();
@@ -196,6 +197,8 @@ class TControl : public TObject {
   unsigned long long creationOrder_ = 0;
   int alignDisabled_ = 0;
   bool aligning_ = false;
+  bool alignAgain_ = false;
+  TControl* alignAgainFor_ = nullptr;
   bool takingParentFont_ = false;
   bool colorApplied_ = false;
   bool pressed_ = false;

@@ -255,6 +255,24 @@ TEST(Layout, PaneStepsOnRealControls) {
   EXPECT_EQ(bars->BoundsRect(), R(0, 287, 528, 113));
 }
 
+// A resize handler of one child that changes a sibling: the parent lays out that change too.
+TEST(Layout, ChangesMadeByAChildsResizeHandlerAreLaidOut) {
+  MainLikeWindow w;
+  auto* strip = FlatPanel(w.panes);
+  strip->SetBounds(0, 0, 528, 20);
+  strip->SetAlign(alTop);
+  auto* fill = FlatPanel(w.panes);
+  fill->SetAlign(alClient);
+  auto* footer = FlatPanel(w.panes);
+  footer->SetBounds(0, 300, 528, 30);
+  footer->SetAlign(alBottom);
+  strip->OnResize = [&](TObject*) { footer->SetHeight(strip->Width() / 10); };
+  w.Resize(853, 453);
+  EXPECT_EQ(footer->Height(), 62);
+  EXPECT_EQ(footer->Top(), 342 - 62);
+  EXPECT_EQ(fill->BoundsRect(), R(0, 20, 628, 342 - 62 - 20));
+}
+
 TEST(Layout, ResizeHandlerRunsAfterTheControlsAreLaidOut) {
   MainLikeWindow w;
   int panesHeightSeen = -1;
