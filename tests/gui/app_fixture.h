@@ -81,6 +81,7 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_EQ(::getcwd(oldCwd, sizeof oldCwd), oldCwd);
   }
   void TearDown() override {
+    CloseMenus();
     delete Form1;
     Form1 = nullptr;
     delete Form3;
@@ -118,8 +119,51 @@ class MainWindowTest : public ::testing::Test {
     return entries;
   }
 
+  // Counts every run of the size report from here on (menu choice, shortcut or a click from
+  // code), then runs the report itself.
+  void CountReports() {
+    const TNotifyEvent report = Form1->Pokarozmiarkatalogu1->OnClick;
+    Form1->Pokarozmiarkatalogu1->OnClick = [this, report](TObject* sender) {
+      ++reports;
+      report(sender);
+    };
+  }
+  // Gives the directory list the keyboard focus, as a click into it would.
+  void FocusList() {
+    Form1->activateWindow();
+    Form1->ListBox1->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+  }
+  void PressOnList(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    FocusList();
+    QTest::keyClick(Form1->ListBox1, key, modifiers);
+  }
+  // Sets the three view switches as a user's choices in the view menu would leave them; the
+  // last item's click runs the view handler (which also runs the report).
+  void SetViews(bool pie, bool list, bool bars) {
+    Form1->Kolko1->SetChecked(pie);
+    Form1->Lista1->SetChecked(list);
+    Form1->Wykres21->SetChecked(bars);
+    Form1->Wykres21->Click();
+  }
+  // A right click at `pos` of `widget`, delivered through the window as the desktop delivers it,
+  // so the window system's context-menu request follows the press.
+  void RightClick(QWidget* widget, QPoint pos) {
+    QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, {}, widget->mapTo(Form1, pos));
+    QApplication::processEvents();
+  }
+  static QWidget* OpenMenu() { return QApplication::activePopupWidget(); }
+  static void CloseMenus() {
+    while (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  }
+  bool Empty(const TStringList& list) const { return list.Count() == 0; }
+  bool ScratchListsEmpty() const {
+    return Empty(Form1->SubdirList()) && Empty(Form1->SizeTextList());
+  }
+
   TempTree tree;
   std::string drive;
+  int reports = 0;
   std::vector<std::string> drives;
   std::vector<std::string> exceptions;
   char oldCwd[4096] = {};
