@@ -1,7 +1,9 @@
 // The string grid: fixed header row, current row, column lists and cell drawing.
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "vcl/Grids.h"
+#include "vcl/Menus.h"
 #include "vcl_lists_support.h"
 
 namespace {
@@ -292,6 +295,28 @@ TEST_F(GridTest, FocusedGridFramesItsCurrentRow) {
   EXPECT_NE(Pixel(vcltest::Grab(grid), cell.Left, cell.Top), Rgb(clWhite));
   grid->clearFocus();
   EXPECT_EQ(Pixel(vcltest::Grab(grid), cell.Left, cell.Top), Rgb(clWhite));
+}
+
+TEST_F(GridTest, RightClickOnRowsOrHeaderOpensTheGridsMenu) {
+  TPopupMenu menu(host.get());
+  auto* item = new TMenuItem(&menu);
+  item->SetCaption("Wykres");
+  menu.Add(item);
+  grid->SetPopupMenu(&menu);
+  grid->SetRowCount(3);
+  grid->SetRow(2);
+  for (QWidget* target : {grid->viewport(), grid->horizontalHeader()->viewport()}) {
+    const QPoint at(10, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+    EXPECT_TRUE(menu.Menu()->isVisible()) << target->parentWidget()->metaObject()->className();
+    menu.Menu()->hide();
+  }
+  // A right press leaves the current row alone.
+  QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(10, 5));
+  EXPECT_EQ(grid->Row(), 2);
+  grid->SetPopupMenu(nullptr);
 }
 
 // The grid as the subdirectory pane draws it, for looking at.

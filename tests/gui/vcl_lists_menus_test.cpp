@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
@@ -205,6 +206,16 @@ TEST_F(AttachedMenuTest, RightClickRequestOpensTheMenu) {
   emit other->customContextMenuRequested(QPoint(10, 10));
   QApplication::processEvents();
   EXPECT_FALSE(menu->Menu()->isVisible());
+}
+
+TEST_F(AttachedMenuTest, RightClickInTheListOpensTheMenuAtTheMouse) {
+  const QPoint at(20, 30);
+  const QPoint global = list->viewport()->mapToGlobal(at);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, global);
+  QApplication::sendEvent(list->viewport(), &event);
+  QApplication::processEvents();
+  ASSERT_TRUE(menu->Menu()->isVisible());
+  EXPECT_LE((menu->Menu()->pos() - global).manhattanLength(), 2);
 }
 
 TEST_F(AttachedMenuTest, DetachedControlNoLongerOpensTheMenuOrTakesTheShortCut) {
