@@ -9,8 +9,9 @@
 #
 # Per tree: one untimed round warms the cache and gives the outputs to check; then RUNS rounds,
 # each running every tool once, in an order that rotates from round to round. Wall times are
-# taken around each command (bash's EPOCHREALTIME), peak memory by /usr/bin/time (%M, the
-# largest resident set of the command and its children). Medians are printed.
+# taken around each command (bash's EPOCHREALTIME); peak memory (%M, the largest resident set of
+# the command and its children) and CPU time (user + system) by /usr/bin/time. Medians are
+# printed; the CPU column helps to read a run on a busy machine.
 #
 # The commands timed:
 #   varnelo  varnelo-walk DIR                                  -> bytes files directories
@@ -67,7 +68,7 @@ trap 'rm -rf "$work"' EXIT
 tools=(varnelo du ncdu find)
 
 # run TOOL DIR OUT: runs one tool once; prints its wall time in microseconds, leaves its output
-# in OUT and its peak memory (KiB) in OUT.mem.
+# in OUT and its peak memory (KiB) and user and system CPU seconds in OUT.mem.
 run() {
   local tool=$1 dir=$2 out=$3 cmd
   case $tool in
@@ -80,7 +81,7 @@ run() {
       ;;
   esac
   local start=$EPOCHREALTIME
-  /usr/bin/time -f %M -o "$out.mem" "${cmd[@]}" >"$out" 2>"$out.err"
+  /usr/bin/time -f "%M %U %S" -o "$out.mem" "${cmd[@]}" >"$out" 2>"$out.err"
   local end=$EPOCHREALTIME
   echo $((${end/./} - ${start/./}))
 }
@@ -154,10 +155,11 @@ EOF
 
   echo
   echo "== $tree: $ours_bytes bytes, $ours_files files, $ours_dirs directories (built: ${check[0]})"
-  printf '%-8s %10s %10s %9s  %s\n' tool "median s" "ours/tool" "peak MiB" totals
-  declare -A med peak
+  printf '%-8s %10s %10s %9s %9s  %s\n' tool "median s" "ours/tool" "cpu s" "peak MiB" totals
+  declare -A med peak cpu
   for tool in "${tools[@]}"; do
     med[$tool]=$(awk -v t="$tool" '$1 == t { print $2 }' "$work/times" | median)
+    cpu[$tool]=$(awk -v t="$tool" '$1 == t { print $4 + $5 }' "$work/times" | median)
     peak[$tool]=$(awk -v t="$tool" '$1 == t && $3 > m { m = $3 } END { print m + 0 }' "$work/times")
   done
   for i in "${!tools[@]}"; do
@@ -165,8 +167,9 @@ EOF
     ratio=$(awk -v a="${med[varnelo]}" -v b="${med[$tool]}" 'BEGIN { printf "%.2f", a / b }')
     case $tool in varnelo) c=${check[0]} ;; du) c=${check[1]} ;; ncdu) c=${check[2]} ;; find) c=${check[3]} ;; esac
     [ "$tool" = varnelo ] && ratio=-
-    printf '%-8s %10.3f %10s %9.1f  %s\n' "$tool" "$(awk -v m="${med[$tool]}" 'BEGIN { print m / 1e6 }')" \
-      "$ratio" "$(awk -v k="${peak[$tool]}" 'BEGIN { print k / 1024 }')" "$c"
+    printf '%-8s %10.3f %10s %9.2f %9.1f  %s\n' "$tool" \
+      "$(awk -v m="${med[$tool]}" 'BEGIN { print m / 1e6 }')" "$ratio" "${cpu[$tool]}" \
+      "$(awk -v k="${peak[$tool]}" 'BEGIN { print k / 1024 }')" "$c"
     [ "$c" = ok ] || status=1
   done
 
@@ -178,7 +181,7 @@ EOF
     echo "targets: ours <= 0.9 x du $du_ok; ours <= 0.95 x ncdu $ncdu_ok; peak < 64 MiB $mem_ok"
     if [ "$status" -eq 0 ] && [[ "$du_ok $ncdu_ok $mem_ok" == *MISSED* ]]; then status=3; fi
   fi
-  unset med peak
+  unset med peak cpu
 done
 echo
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -159,30 +159,35 @@ TEST(DirSearch, ReopeningStartsAFreshListing) {
 
 TEST(DirSearch, OpensAPathLongerThanThePathLimit) {
   TempTree tree;
-  std::string deep = tree.Path();
-  int fd = open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  for (int level = 0; level < 600; ++level) {
-    ASSERT_EQ(mkdirat(fd, "0123456789", 0755), 0);
-    int next = openat(fd, "0123456789", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(next, 0);
+  auto result = walktest::RunOnScratchFileSystem(tree, [&]() -> std::string {
+    std::string deep = tree.Path();
+    int fd = open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < 600 && fd >= 0; ++level) {
+      int next = mkdirat(fd, "0123456789", 0755) == 0
+                     ? openat(fd, "0123456789", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                     : -1;
+      close(fd);
+      fd = next;
+      deep += "0123456789/";
+    }
+    int file = fd >= 0 ? openat(fd, "bottom", O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : -1;
+    if (file < 0 || write(file, "12345", 5) != 5) return "cannot build";
+    close(file);
     close(fd);
-    fd = next;
-    deep += "0123456789/";
-  }
-  int file = openat(fd, "bottom", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  ASSERT_GE(file, 0);
-  ASSERT_EQ(write(file, "12345", 5), 5);
-  close(file);
-  close(fd);
-  ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
-  std::map<std::string, Seen> expected = {
-      {".", {true, 0, 1}}, {"..", {true, 0, 1}}, {"bottom", {false, 5, 1}}};
-  EXPECT_EQ(List(deep), expected);
-  // Repeated slashes and a missing closing slash do not matter.
-  std::string untidy = tree.Path() + "/" + deep.substr(tree.Path().size());
-  untidy.pop_back();
-  EXPECT_EQ(List(untidy), expected);
+    if (deep.size() <= PATH_MAX) return "path too short";
+    // Repeated slashes and a missing closing slash do not matter.
+    std::string untidy = tree.Path() + "/" + deep.substr(tree.Path().size());
+    untidy.pop_back();
+    std::string names;
+    for (const std::string& path : {deep, untidy}) {
+      for (const auto& [name, seen] : List(path))
+        names += name + (seen.IsDirectory ? "/" : "") + std::to_string(seen.Size) + " ";
+      names += "| ";
+    }
+    return names;
+  });
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, "./0 ../0 bottom5 | ./0 ../0 bottom5 | ");
 }
 
 TEST(DirSearch, MountPointIsNotReturned) {

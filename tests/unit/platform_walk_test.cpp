@@ -279,41 +279,42 @@ TEST(TreeWalk, ManyEntriesInOneDirectory) {
 
 TEST(TreeWalk, ChainPastThePathLimit) {
   TempTree tree;
-  const std::string name = "abcdefgh";
-  Expected expected = BuildChain(tree.Path(), 1100, name, [](int fd, int level, Expected& e) {
-    if (level == 550 || level == 1100) WriteFileAt(fd, "file", level, e);
+  auto result = walktest::RunOnScratchFileSystem(tree, [&] {
+    const std::string name = "abcdefgh";
+    Expected expected = BuildChain(tree.Path(), 1100, name, [](int fd, int level, Expected& e) {
+      if (level == 550 || level == 1100) WriteFileAt(fd, "file", level, e);
+    });
+    // The start itself may lie past the limit too.
+    std::string deep = tree.Path();
+    for (int level = 1; level <= 1000; ++level) deep += name + "/";
+    if (deep.size() <= PATH_MAX) return std::string("path too short");
+    return expected.Text() + "|" + Walk(tree.Path()) + "|" + Walk(deep);
   });
-  EXPECT_EQ(expected.Text(), "1650 2 1100");
-  EXPECT_EQ(Walk(tree.Path()), expected.Text());
-
-  // The start itself may lie past the limit too.
-  std::string deep = tree.Path();
-  for (int level = 1; level <= 1000; ++level) deep += name + "/";
-  ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
-  EXPECT_EQ(Walk(deep), "1100 1 100");
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, "1650 2 1100|1650 2 1100|1100 1 100");
 }
 
 TEST(TreeWalk, ChainPastTheOpenFileLimitAndAnyStack) {
   TempTree tree;
-  Expected expected = BuildChain(tree.Path(), 30000, "d", SideBranches);
-  auto result = walktest::RunInChild([&] {
+  auto result = walktest::RunOnScratchFileSystem(tree, [&] {
+    Expected expected = BuildChain(tree.Path(), 30000, "d", SideBranches);
     LowerOpenFileLimit(256);
-    return WalkOnSmallStack(tree.Path());
+    return expected.Text() + "|" + WalkOnSmallStack(tree.Path());
   });
   ASSERT_TRUE(result.has_value());
-  EXPECT_EQ(*result, expected.Text());
+  EXPECT_EQ(*result, "18309 3300 30300|18309 3300 30300");
 }
 
 TEST(TreeWalk, DeepTreeUnderAVeryLowOpenFileLimit) {
   // So few descriptors that opening a subdirectory fails for want of one; the walk makes room.
   TempTree tree;
-  Expected expected = BuildChain(tree.Path(), 400, "d", SideBranches);
-  auto result = walktest::RunInChild([&] {
+  auto result = walktest::RunOnScratchFileSystem(tree, [&] {
+    Expected expected = BuildChain(tree.Path(), 400, "d", SideBranches);
     LowerOpenFileLimit(static_cast<rlim_t>(walktest::OpenDescriptorCount() + 8));
-    return Walk(tree.Path());
+    return expected.Text() + "|" + Walk(tree.Path());
   });
   ASSERT_TRUE(result.has_value());
-  EXPECT_EQ(*result, expected.Text());
+  EXPECT_EQ(*result, "248 44 404|248 44 404");
 }
 
 TEST(TreeWalk, LeavesNoDescriptorOpen) {

@@ -246,6 +246,15 @@ bool EnterPrivateMountNamespace() {
   return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
+std::optional<std::string> RunOnScratchFileSystem(const TempTree& tree,
+                                                  const std::function<std::string()>& body) {
+  return RunInChild([&] {
+    if (EnterPrivateMountNamespace())
+      mount("varnelo-test", tree.Path().c_str(), "tmpfs", 0, "mode=0755");
+    return body();
+  });
+}
+
 bool HideOpenat2() {
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),

@@ -42,6 +42,12 @@ std::optional<std::string> RunInChild(const std::function<std::string()>& body);
 // The same, with the child running as the user and group "nobody" (65534) when started as root.
 std::optional<std::string> RunAsNobody(const std::function<std::string()>& body);
 
+// Runs `body` in a child with a fresh in-memory file system mounted on `tree`, where building and
+// removing huge trees is quick, and which goes away with the child. Where mounting is not
+// allowed, `body` works in `tree` on the disk instead.
+std::optional<std::string> RunOnScratchFileSystem(const TempTree& tree,
+                                                  const std::function<std::string()>& body);
+
 // In a child: gives it mounts of its own (as root, or in a user namespace of its own), so that
 // it may mount a file system for the test. False when the system does not allow it.
 bool EnterPrivateMountNamespace();
