@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +50,30 @@ TEST(Application, FirstCreatedFormIsTheMainFormAndCreationRunsAfterConstruction)
   EXPECT_FALSE(second->Visible());
   delete second;
   EXPECT_EQ(local.app.Forms().size(), 1u);
+}
+
+TEST(Application, RunShowsTheMainFormUntilItClosesThenDeletesTheForms) {
+  LocalApplication local;
+  TForm* main = nullptr;
+  TForm* info = nullptr;
+  local.app.CreateForm(main);
+  local.app.CreateForm(info);
+  QPointer<TForm> mainAlive(main);
+  QPointer<TForm> infoAlive(info);
+  bool mainShown = false;
+  bool infoShown = true;
+  QTimer::singleShot(0, main, [&] {
+    mainShown = main->isVisible();
+    infoShown = info->isVisible();
+    info->Close();  // closing another window does not end the program
+    QTimer::singleShot(0, main, [&] { main->Close(); });
+  });
+  local.app.Run();
+  EXPECT_TRUE(mainShown);
+  EXPECT_FALSE(infoShown);
+  EXPECT_TRUE(mainAlive.isNull());
+  EXPECT_TRUE(infoAlive.isNull());
+  EXPECT_EQ(local.app.MainForm(), nullptr);
 }
 
 TEST(Application, TitleIsTheApplicationName) {
