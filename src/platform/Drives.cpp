@@ -411,12 +411,16 @@ bool IsDriveRoot(const std::string& path) {
 }
 
 std::int64_t DiskSize(int driveNumber) {
+  const DriveOverrides overrides = CurrentOverrides();
+  if (overrides.Capacity) return overrides.Capacity(driveNumber);
   struct statvfs info;
   if (!QueryDisk(driveNumber, info)) return -1;
   return ClampToInt64(static_cast<unsigned long long>(info.f_blocks) * info.f_frsize);
 }
 
 std::int64_t DiskFree(int driveNumber) {
+  const DriveOverrides overrides = CurrentOverrides();
+  if (overrides.FreeSpace) return overrides.FreeSpace(driveNumber);
   struct statvfs info;
   if (!QueryDisk(driveNumber, info)) return -1;
   return ClampToInt64(static_cast<unsigned long long>(info.f_bavail) * info.f_frsize);

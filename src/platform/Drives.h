@@ -52,11 +52,15 @@ int DriveTypeOfMount(const MountEntry& mount, const std::string& sysRoot);
 // False when the volume cannot be asked; an unlabeled volume gives "" and true.
 bool GetVolumeLabel(const std::string& rootPath, std::string& label);
 
-// Test seam: replaces the drive list, types and labels. Pass empty functions to restore.
+// Test seam: replaces the drive list, types, labels and disk space. Pass empty functions to
+// restore.
 struct DriveOverrides {
   std::function<std::vector<std::string>()> Drives;
   std::function<int(const std::string&)> DriveType;
   std::function<bool(const std::string&, std::string&)> VolumeLabel;
+  // Capacity and free space by drive number, as DiskSize and DiskFree give them (-1: failed).
+  std::function<std::int64_t(int)> Capacity;
+  std::function<std::int64_t(int)> FreeSpace;
 };
 void SetDriveOverrides(DriveOverrides overrides);
 
