@@ -160,10 +160,7 @@ class Walker {
         }
         struct stat st;
         if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-          if (type == DT_UNKNOWN)
-            PushName(name);  // let the open decide what it is
-          else
-            ++files_;
+          ++files_;  // listed, but gone or not to be looked at: a file of unknown size
           continue;
         }
         if (S_ISDIR(st.st_mode)) {

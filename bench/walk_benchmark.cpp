@@ -1,0 +1,112 @@
+// Per-entry cost of the walk engine and the directory search, on trees this program builds in
+// a temporary directory: a wide tree of small directories and one large directory.
+//
+//   build-*/bench/walk_benchmark [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/DirSearch.h"
+#include "platform/TreeWalk.h"
+
+namespace {
+
+struct Trees {
+  std::string Top;  // ends in '/'
+  std::string Wide;
+  std::string Large;
+  std::int64_t WideEntries = 0;
+  std::int64_t LargeEntries = 0;
+
+  Trees() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/varnelo-walk-bench-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) std::abort();
+    Top = std::string(name.data()) + "/";
+    Wide = Top + "wide/";
+    Large = Top + "large/";
+    mkdir(Wide.c_str(), 0755);
+    mkdir(Large.c_str(), 0755);
+    // 40 x 25 directories of 20 files each: 20,000 files in 1,040 directories.
+    for (int a = 0; a < 40; ++a) {
+      std::string da = Wide + "d" + std::to_string(a) + "/";
+      mkdir(da.c_str(), 0755);
+      ++WideEntries;
+      for (int b = 0; b < 25; ++b) {
+        std::string db = da + "sub" + std::to_string(b) + "/";
+        mkdir(db.c_str(), 0755);
+        ++WideEntries;
+        for (int f = 0; f < 20; ++f) WideEntries += MakeFile(db + "file" + std::to_string(f), f);
+      }
+    }
+    for (int f = 0; f < 50000; ++f)
+      LargeEntries += MakeFile(Large + "entry-" + std::to_string(f) + ".dat", f % 4096);
+  }
+
+  ~Trees() {
+    nftw(
+        Top.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); },
+        16, FTW_DEPTH | FTW_PHYS);
+  }
+
+  static int MakeFile(const std::string& path, off_t size) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ftruncate(fd, size) != 0) std::abort();
+    close(fd);
+    return 1;
+  }
+};
+
+Trees& TheTrees() {
+  static Trees trees;
+  return trees;
+}
+
+void WalkWideTree(benchmark::State& state) {
+  Trees& trees = TheTrees();
+  for (auto _ : state) {
+    platform::WalkTotals totals;
+    platform::WalkTree(trees.Wide, totals);
+    benchmark::DoNotOptimize(totals);
+  }
+  state.SetItemsProcessed(state.iterations() * trees.WideEntries);
+}
+BENCHMARK(WalkWideTree)->Unit(benchmark::kMillisecond);
+
+void WalkLargeDirectory(benchmark::State& state) {
+  Trees& trees = TheTrees();
+  for (auto _ : state) {
+    platform::WalkTotals totals;
+    platform::WalkTree(trees.Large, totals);
+    benchmark::DoNotOptimize(totals);
+  }
+  state.SetItemsProcessed(state.iterations() * trees.LargeEntries);
+}
+BENCHMARK(WalkLargeDirectory)->Unit(benchmark::kMillisecond);
+
+void SearchLargeDirectory(benchmark::State& state) {
+  Trees& trees = TheTrees();
+  for (auto _ : state) {
+    platform::DirSearch search;
+    platform::DirEntry entry;
+    std::int64_t bytes = 0;
+    if (search.Open(trees.Large))
+      while (search.Next(entry)) bytes += entry.Size;
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * trees.LargeEntries);
+}
+BENCHMARK(SearchLargeDirectory)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
