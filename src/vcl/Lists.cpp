@@ -222,9 +222,10 @@ void TListBox::mousePressEvent(QMouseEvent* event) {
   }
   const int before = ItemIndex();
   QListWidget::mousePressEvent(event);
-  indexAfterPress_ = ItemIndex();
   // Inside a double click the double-click handler reports the change itself.
   if (!inDoubleClick_) NotifyUserSelection(before);
+  // Measured after the handlers: what they select from code is no change by the user.
+  indexAfterPress_ = ItemIndex();
 }
 
 void TListBox::mouseReleaseEvent(QMouseEvent* event) {
@@ -247,9 +248,9 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   inDoubleClick_ = true;
   QListWidget::mouseDoubleClickEvent(event);
   inDoubleClick_ = false;
-  indexAfterPress_ = ItemIndex();
   NotifyUserSelection(before);
   if (OnDblClick) FireEvent([this] { OnDblClick(this); });
+  indexAfterPress_ = ItemIndex();
 }
 
 void TListBox::paintEvent(QPaintEvent* event) {

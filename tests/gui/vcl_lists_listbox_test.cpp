@@ -54,6 +54,15 @@ class ListBoxTest : public testing::Test {
     vcltest::Focus(list);
   }
 
+  // What the mouse sends for a double click: press, release, double click, release.
+  void DoubleClick(int index) {
+    QWidget* viewport = list->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(index));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, RowCentre(index));
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, RowCentre(index));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, RowCentre(index));
+  }
+
   QPoint RowCentre(int index) const {
     const TRect r = list->ItemRect(index);
     return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
@@ -109,6 +118,19 @@ TEST_F(ListBoxTest, MouseClickOnAnotherRowFiresClickOnce) {
   EXPECT_EQ(clicks, (std::vector<int>{3}));
 }
 
+TEST_F(ListBoxTest, DraggingWithTheButtonHeldReportsWhereTheSelectionEnded) {
+  list->SetItemIndex(0);
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, RowCentre(1));
+  QTest::mouseMove(list->viewport(), RowCentre(2));
+  QTest::mouseMove(list->viewport(), RowCentre(3));
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, RowCentre(3));
+  EXPECT_EQ(list->ItemIndex(), 3);
+  ASSERT_FALSE(clicks.empty());
+  EXPECT_EQ(clicks.front(), 1);
+  EXPECT_EQ(clicks.back(), 3);
+  EXPECT_LE(clicks.size(), 2u);
+}
+
 TEST_F(ListBoxTest, RightClickLeavesTheSelectionAlone) {
   list->SetItemIndex(1);
   QTest::mouseClick(list->viewport(), Qt::RightButton, {}, RowCentre(4));
@@ -124,8 +146,11 @@ TEST_F(ListBoxTest, DoubleClickSelectsThenFiresDblClick) {
     events.push_back("dblclick " + std::to_string(list->ItemIndex()));
   };
   list->SetItemIndex(0);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowCentre(2));
+  DoubleClick(2);
   EXPECT_EQ(events, (std::vector<std::string>{"click 2", "dblclick 2"}));
+  events.clear();
+  DoubleClick(2);  // on the selected entry: no selection change
+  EXPECT_EQ(events, (std::vector<std::string>{"dblclick 2"}));
 }
 
 TEST_F(ListBoxTest, DoubleClickHandlerMayRefillTheList) {
@@ -136,7 +161,7 @@ TEST_F(ListBoxTest, DoubleClickHandlerMayRefillTheList) {
     list->SetItemIndex(0);
   };
   list->SetItemIndex(2);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowCentre(2));
+  DoubleClick(2);
   QApplication::processEvents();
   EXPECT_EQ(list->Items()->Count(), 2);
   EXPECT_EQ(list->ItemIndex(), 0);
