@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,18 @@ class MainWindowTest : public ::testing::Test {
   static QWidget* OpenMenu() { return QApplication::activePopupWidget(); }
   static void CloseMenus() {
     while (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  }
+  // Replaces the drives' capacity and free space, keeping the fixture's drives.
+  void SetDiskSpace(std::function<std::int64_t(int)> capacity,
+                    std::function<std::int64_t(int)> freeSpace) {
+    platform::SetDriveOverrides({.Drives = [this] { return drives; },
+                                 .DriveType = [](const std::string&) { return 3; },
+                                 .VolumeLabel = {},
+                                 .Capacity = std::move(capacity),
+                                 .FreeSpace = std::move(freeSpace)});
+  }
+  void SetDiskSpace(std::int64_t capacity, std::int64_t freeSpace) {
+    SetDiskSpace([capacity](int) { return capacity; }, [freeSpace](int) { return freeSpace; });
   }
   bool Empty(const TStringList& list) const { return list.Count() == 0; }
   bool ScratchListsEmpty() const {

@@ -1,3 +1,11 @@
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "app_fixture.h"
 
 namespace apptest {
@@ -42,6 +50,328 @@ TEST_F(MainWindowTest, ClickWithAutoMeasuresTheSelectedDirectory) {
   EXPECT_EQ(Form1->Series1->Labels(1), "Reszta Dysku ");
   EXPECT_TRUE(Form1->SubdirList().Count() == 0 && Form1->SizeTextList().Count() == 0);
   EXPECT_TRUE(exceptions.empty());
+}
+
+constexpr std::int64_t kGiB = std::int64_t{1} << 30;
+
+// A file of `bytes` apparent bytes that takes no room: sizes are read from the listing.
+void SparseFile(const std::string& path, std::int64_t bytes) {
+  std::ofstream(path, std::ios::binary).flush();
+  ASSERT_EQ(::truncate(path.c_str(), bytes), 0) << path;
+}
+
+struct LocaleCase {
+  const char* locale;
+  const char* size;
+  const char* capacity;
+  const char* freeSpace;
+  const char* share;
+};
+
+class ReportLocaleTest : public MainWindowTest, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(ReportLocaleTest, FillsTheHeaderAndThePieForAKnownTree) {
+  const LocaleCase& c = GetParam();
+  platform::SetLocaleOverride(c.locale);
+  SetDiskSpace(1500, 700);
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/target/f100", 100);
+  tree.File("drive/start/target/x/f50", 50);
+  Start(dir);
+  CountReports();
+  Form1->ListBox1->SetItemIndex(1);
+  PressOnList(Qt::Key_D, Qt::ControlModifier);
+
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(Form1->Label8->Caption(), dir + "target/");
+  EXPECT_EQ(Form1->Label8->Hint(), dir + "target/");
+  EXPECT_EQ(Form1->Label9->Caption(), c.size);
+  EXPECT_EQ(Form1->Label10->Caption(), c.capacity);
+  EXPECT_EQ(Form1->Label14->Caption(), "2");
+  EXPECT_EQ(Form1->Label16->Caption(), "1");
+  EXPECT_EQ(Form1->Label18->Caption(), c.freeSpace);
+  EXPECT_EQ(Form1->Label11->Caption(), c.share);
+  ASSERT_EQ(Form1->Series1->Count(), 2);
+  EXPECT_EQ(Form1->Series1->PieValue(0), 150.0);
+  EXPECT_EQ(Form1->Series1->PieValue(1), 1350.0);
+  EXPECT_EQ(Form1->Series1->Point(0).Color, clYellow);
+  EXPECT_EQ(Form1->Series1->Point(1).Color, clBlue);
+  EXPECT_EQ(Form1->Series1->Labels(0), "Rozmiar Katalogu ");
+  EXPECT_EQ(Form1->Series1->Labels(1), "Reszta Dysku ");
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_TRUE(ScratchListsEmpty());
+  EXPECT_EQ(Form1->Total(), 150) << "with only the pie on, the walk's total stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ReportLocaleTest,
+    ::testing::Values(LocaleCase{"en_US", "150.00 B", "1.46 KB", "700.00 B", "10.00 %"},
+                      LocaleCase{"pl_PL", "150,00 B", "1,46 KB", "700,00 B", "10,00 %"}));
+
+TEST_F(MainWindowTest, AGibibyteOnAnEightGibibyteDriveIsAnEighth) {
+  SetDiskSpace(8 * kGiB, 3 * kGiB);
+  const std::string dir = tree.Dir("drive/start");
+  tree.Dir("drive/start/big");
+  SparseFile(dir + "big/sparse", kGiB);
+  Start(dir);
+  ClickRow(1);
+  EXPECT_EQ(Form1->Label9->Caption(), "1.00 GB");
+  EXPECT_EQ(Form1->Label10->Caption(), "8.00 GB");
+  EXPECT_EQ(Form1->Label18->Caption(), "3.00 GB");
+  EXPECT_EQ(Form1->Label11->Caption(), "12.50 %");
+  ASSERT_EQ(Form1->Series1->Count(), 2);
+  EXPECT_EQ(Form1->Series1->PieValue(0), static_cast<double>(kGiB));
+  EXPECT_EQ(Form1->Series1->PieValue(1), static_cast<double>(7 * kGiB));
+}
+
+struct CapacityCase {
+  const char* name;
+  std::int64_t capacity;
+  std::int64_t freeSpace;
+  const char* capacityText;
+  const char* freeText;
+  const char* share;
+  double rest;
+};
+
+class CapacityTest : public MainWindowTest, public ::testing::WithParamInterface<CapacityCase> {};
+
+TEST_P(CapacityTest, AFailedOrOddCapacityLeavesNoShareAndNoNegativeSlice) {
+  const CapacityCase& c = GetParam();
+  SetDiskSpace(c.capacity, c.freeSpace);
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/target/f", 150);
+  Start(dir);
+  ClickRow(1);
+  EXPECT_EQ(Form1->Label9->Caption(), "150.00 B");
+  EXPECT_EQ(Form1->Label10->Caption(), c.capacityText);
+  EXPECT_EQ(Form1->Label18->Caption(), c.freeText);
+  EXPECT_EQ(Form1->Label11->Caption(), c.share);
+  ASSERT_EQ(Form1->Series1->Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(std::isfinite(Form1->Series1->PieValue(i)));
+    EXPECT_GE(Form1->Series1->PieValue(i), 0.0);
+  }
+  EXPECT_EQ(Form1->Series1->PieValue(0), 150.0);
+  EXPECT_EQ(Form1->Series1->PieValue(1), c.rest);
+  EXPECT_TRUE(exceptions.empty());
+  Form1->Chart1->grab();  // drawing such a pie must not fail either
+  EXPECT_TRUE(exceptions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CapacityTest,
+                         ::testing::Values(CapacityCase{"Failed", -1, -1, "", "", "", 0.0},
+                                           CapacityCase{"Zero", 0, 0, "0.00 B", "0.00 B", "", 0.0},
+                                           CapacityCase{"SmallerThanTheDirectory", 100, 5,
+                                                        "100.00 B", "5.00 B", "150.00 %", 0.0},
+                                           CapacityCase{"FreeSpaceFailed", 1000, -1, "1000.00 B",
+                                                        "", "15.00 %", 850.0}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(MainWindowTest, TheSelectedDrivesNumberIsAskedWithTheHourglassShowing) {
+  std::vector<int> asked;
+  std::vector<TCursor> cursors;
+  const auto query = [&](int number) {
+    asked.push_back(number);
+    cursors.push_back(Screen->Cursor());
+    return std::int64_t{1000};
+  };
+  SetDiskSpace(query, query);
+  drives = {"A:\\", "C:\\", "D:\\", "/", drive};
+  const std::string dir = tree.Dir("drive/start");
+  tree.Dir("drive/start/x");
+  Start(dir);
+  ASSERT_EQ(Form1->ComboBox1->ItemIndex(), 4);
+  ClickRow(1);
+  Form1->ComboBox1->SetItemIndex(2);  // from code: no drive change
+  ASSERT_EQ(Form1->CurrentDirectory(), dir);
+  Form1->Pokarozmiarkatalogu1->Click();
+  Form1->ComboBox1->SetItemIndex(-1);
+  Form1->Pokarozmiarkatalogu1->Click();
+  EXPECT_EQ(asked, (std::vector<int>{0, 0, 4, 4, 0, 0}));
+  EXPECT_EQ(cursors, std::vector<TCursor>(6, crHourGlass));
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+TEST_F(MainWindowTest, GridAndBarsListTheSubdirectoriesInOrderWithTheirOwnSizes) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/target/top", 1000);
+  tree.File("drive/start/target/beta/f", 10);
+  tree.File("drive/start/target/Alpha/f", 20);
+  tree.File("drive/start/target/Alpha/deep/g", 5);
+  tree.File("drive/start/target/gamma/f", 1536);
+  Start(dir);
+  Form1->ListBox1->SetItemIndex(1);
+  SetViews(true, true, true);  // the view change runs the report
+
+  EXPECT_EQ(Form1->Label8->Caption(), dir + "target/");
+  EXPECT_EQ(Form1->Label9->Caption(), "2.51 KB");  // 2571 bytes
+  EXPECT_EQ(Form1->Label14->Caption(), "5");
+  EXPECT_EQ(Form1->Label16->Caption(), "4");
+  TStringGrid* grid = Form1->StringGrid1;
+  ASSERT_EQ(grid->RowCount(), 4);
+  const std::vector<std::vector<std::string>> rows = {{"Nazwa podkatalogu", "Rozmiar"},
+                                                      {"Alpha", "25.00 B"},
+                                                      {"beta", "10.00 B"},
+                                                      {"gamma", "1.50 KB"}};
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(grid->Cells(0, row), rows[row][0]) << row;
+    EXPECT_EQ(grid->Cells(1, row), rows[row][1]) << row;
+  }
+  ASSERT_EQ(Form1->Series2->Count(), 3);
+  const std::vector<std::string> labels = {"Alpha", "beta", "gamma"};
+  const std::vector<double> lengths = {25, 10, 1536};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Form1->Series2->Labels(i), labels[i]);
+    EXPECT_EQ(Form1->Series2->XValue(i), lengths[i]);
+    EXPECT_EQ(Form1->Series2->Point(i).Y, i) << "bars stay in the order added";
+  }
+  EXPECT_EQ(Form1->Series1->PieValue(0), 2571.0);
+  EXPECT_EQ(Form1->Total(), 0);
+  EXPECT_TRUE(ScratchListsEmpty());
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+TEST_F(MainWindowTest, ATargetWithoutSubdirectoriesGivesOneBlankRowAndNoBars) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/a/f", 3);
+  tree.File("drive/start/b/sub/f", 4);
+  Start(dir);
+  Form1->ListBox1->SetItemIndex(2);
+  SetViews(false, true, true);
+  ASSERT_EQ(Form1->StringGrid1->RowCount(), 2);
+  ASSERT_EQ(Form1->Series2->Count(), 1);
+
+  ClickRow(1);  // "a" has no subdirectories: the grid and the bars are emptied
+  EXPECT_EQ(Form1->StringGrid1->RowCount(), 2);
+  EXPECT_EQ(Form1->StringGrid1->Cells(0, 0), "Nazwa podkatalogu");
+  EXPECT_EQ(Form1->StringGrid1->Cells(1, 0), "Rozmiar");
+  EXPECT_EQ(Form1->StringGrid1->Cells(0, 1), " ");
+  EXPECT_EQ(Form1->StringGrid1->Cells(1, 1), "");
+  EXPECT_EQ(Form1->Series2->Count(), 0);
+  EXPECT_TRUE(ScratchListsEmpty());
+}
+
+TEST_F(MainWindowTest, PanesWhoseViewIsOffKeepWhatTheyShowed) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/a/in/f", 3);
+  tree.File("drive/start/b/f", 8);
+  Start(dir);
+  Form1->ListBox1->SetItemIndex(1);
+  SetViews(true, true, true);
+  ASSERT_EQ(Form1->Series2->Count(), 1);
+  ASSERT_EQ(Form1->StringGrid1->Cells(0, 1), "in");
+
+  SetViews(false, false, false);
+  ClickRow(2);
+  EXPECT_EQ(Form1->Label8->Caption(), dir + "b/");
+  EXPECT_EQ(Form1->Label9->Caption(), "8.00 B");
+  EXPECT_EQ(Form1->Series1->PieValue(0), 3.0) << "the pie keeps the earlier report";
+  EXPECT_EQ(Form1->Series2->Count(), 1);
+  EXPECT_EQ(Form1->StringGrid1->Cells(0, 1), "in");
+  EXPECT_EQ(Form1->Total(), 8) << "no subdirectory pass ran";
+}
+
+TEST_F(MainWindowTest, DotDotAtADriveRootMeasuresTheWholeRoot) {
+  tree.File("drive/f", 11);
+  tree.File("drive/sub/g", 22);
+  Start(drive);
+  CountReports();
+  PressOnList(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(Form1->Label8->Caption(), drive);
+  EXPECT_EQ(Form1->Label8->Hint(), drive);
+  EXPECT_EQ(Form1->Label9->Caption(), "33.00 B");
+  EXPECT_EQ(Form1->Label14->Caption(), "2");
+  EXPECT_EQ(Form1->Label16->Caption(), "1");
+}
+
+// Runs the report with the cursor set to something of the test's own: a report that does nothing
+// must not touch it.
+TEST_F(MainWindowTest, DotDotBelowARootOrNoSelectionChangesNothingNotEvenTheCursor) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/x/f", 1);
+  Start(dir);
+  CountReports();
+  SetViews(true, true, true);
+  Screen->SetCursor(crHandPoint);
+
+  ASSERT_EQ(Form1->ListBox1->ItemIndex(), 0);
+  PressOnList(Qt::Key_D, Qt::ControlModifier);
+  Form1->ListBox1->SetItemIndex(-1);
+  PressOnList(Qt::Key_D, Qt::ControlModifier);
+  Form1->Pokarozmiarkatalogu1->Click();
+
+  EXPECT_EQ(reports, 4);  // SetViews ran one too
+  EXPECT_EQ(Screen->Cursor(), crHandPoint);
+  for (TLabel* label : {Form1->Label8, Form1->Label9, Form1->Label10, Form1->Label11,
+                        Form1->Label14, Form1->Label16, Form1->Label18}) {
+    EXPECT_EQ(label->Caption(), "") << label->Name();
+  }
+  EXPECT_EQ(Form1->Series1->Count(), 0);
+  EXPECT_EQ(Form1->Series2->Count(), 0);
+  EXPECT_EQ(Form1->StringGrid1->Cells(1, 0), "Rozmiar");
+  Screen->SetCursor(crDefault);
+}
+
+TEST_F(MainWindowTest, AFailureInsideTheReportIsShownOnceAndLeavesACleanState) {
+  SetDiskSpace([](int) -> std::int64_t { throw Exception("Brak pamięci"); },
+               [](int) { return std::int64_t{0}; });
+  const std::string dir = tree.Dir("drive/start");
+  tree.Dir("drive/start/x");
+  Start(dir);
+  SetViews(true, true, true);
+  ClickRow(1);
+  EXPECT_EQ(exceptions, (std::vector<std::string>{"Brak pamięci."}));
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_TRUE(ScratchListsEmpty());
+  EXPECT_EQ(Form1->Label8->Caption(), "") << "the report ended where it failed";
+
+  // The program goes on: the next report works.
+  SetDiskSpace(1000, 500);
+  PressOnList(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Form1->Label8->Caption(), dir + "x/");
+  EXPECT_EQ(exceptions.size(), 1u);
+}
+
+// Not a test of speed: prints how long a report of a large real tree takes through the window,
+// beside du on the same tree. Runs only when VARNELO_TIME_TREE names the tree (e.g. /usr).
+TEST_F(MainWindowTest, TimeOfAReportOfALargeTree) {
+  const char* target = std::getenv("VARNELO_TIME_TREE");
+  if (target == nullptr || *target == '\0') GTEST_SKIP() << "set VARNELO_TIME_TREE=/usr";
+  std::string path = target;
+  if (path.back() == '/') path.pop_back();
+  const auto slash = path.rfind('/');
+  const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = path.substr(slash + 1);
+  drives = {"/"};
+  Start(parent);
+  QTest::mouseClick(Form1->CheckBox1, Qt::LeftButton);  // Auto off
+  const int index = Form1->ListBox1->FindExact(name);
+  ASSERT_GT(index, 0) << path;
+  Form1->ListBox1->SetItemIndex(index);
+  using Clock = std::chrono::steady_clock;
+
+  for (int round = 0; round < 2; ++round) {
+    const auto before = Clock::now();
+    Form1->Pokarozmiarkatalogu1->Click();
+    Form1->repaint();  // the filled window
+    const double report = std::chrono::duration<double>(Clock::now() - before).count();
+
+    const auto duBefore = Clock::now();
+    const std::string command = "du -sb '" + path + "' 2>/dev/null";
+    FILE* du = ::popen(command.c_str(), "r");
+    ASSERT_NE(du, nullptr);
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, du) != nullptr;
+    ::pclose(du);
+    const double duSeconds = std::chrono::duration<double>(Clock::now() - duBefore).count();
+    ASSERT_TRUE(read);
+    std::printf("round %d: report %.3f s (%s, %s files, %s dirs, %lld bytes); du -sb %.3f s: %s",
+                round + 1, report, Form1->Label9->Caption().c_str(),
+                Form1->Label14->Caption().c_str(), Form1->Label16->Caption().c_str(),
+                static_cast<long long>(Form1->Total()), duSeconds, line);
+  }
 }
 
 }  // namespace
