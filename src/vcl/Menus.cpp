@@ -46,8 +46,10 @@ void TMenuItem::SetName(const std::string& name) {
 
 void TMenuItem::SetCaption(const std::string& caption) {
   caption_ = caption;
-  action_->setSeparator(caption == "-");
-  action_->setText(DisplayText(caption));
+  const bool separator = caption == "-";
+  action_->setSeparator(separator);
+  // A separator is a plain line; some styles would write its text into it.
+  action_->setText(separator ? QString() : DisplayText(caption));
 }
 
 bool TMenuItem::Checked() const {

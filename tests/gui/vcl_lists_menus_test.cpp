@@ -73,12 +73,25 @@ TEST_F(MenuTest, ItemsShowCaptionsSeparatorsAndCheckMarks) {
   ASSERT_EQ(actions.size(), 4);
   EXPECT_EQ(actions[0]->text(), QString("Widok :"));
   EXPECT_TRUE(actions[1]->isSeparator());
+  EXPECT_TRUE(actions[1]->text().isEmpty());
+  EXPECT_EQ(separator->Caption(), "-");
   EXPECT_FALSE(actions[0]->isSeparator());
   EXPECT_TRUE(actions[2]->isCheckable());
   EXPECT_TRUE(actions[2]->isChecked());
   EXPECT_FALSE(actions[3]->isChecked());
   EXPECT_EQ(actions[3]->text(), QString::fromUtf8("Lista podkatalogów"));
   EXPECT_EQ(menu->Items(2), pie);
+}
+
+// The view menu as it opens, for looking at.
+TEST_F(MenuTest, ViewMenuPicture) {
+  auto* bars = AddItem("Wykres21", "Wykres podkatalogów");
+  bars->SetAutoCheck(true);
+  menu->Popup(50, 50);
+  QApplication::processEvents();
+  ASSERT_TRUE(menu->Menu()->isVisible());
+  vcltest::SaveForViewing(vcltest::Grab(menu->Menu()), "vcl2_view_menu.png");
+  menu->Menu()->hide();
 }
 
 TEST_F(MenuTest, ChoosingAnAutoCheckItemFlipsItsMarkBeforeTheHandlerRuns) {
