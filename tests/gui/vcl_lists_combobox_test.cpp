@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <set>
@@ -186,6 +187,23 @@ TEST_F(ComboBoxTest, ClosedBoxWithoutSelectionShowsTheBoxColour) {
   const QRect field =
       box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
   EXPECT_EQ(Pixel(image, field.center().x(), field.center().y()), Rgb(kListColor));
+}
+
+// The closed drop-down list drawn without a handler, focused and not, for looking at.
+TEST_F(ComboBoxTest, ClosedBoxPicture) {
+  box->SetItemIndex(1);
+  vcltest::Focus(box);
+  const QImage focused = vcltest::Grab(box);
+  box->clearFocus();
+  const QImage unfocused = vcltest::Grab(box);
+  QImage both(focused.width(), focused.height() * 2 + 4, QImage::Format_RGB32);
+  both.fill(Qt::white);
+  QPainter painter(&both);
+  painter.drawImage(0, 0, focused);
+  painter.drawImage(0, focused.height() + 4, unfocused);
+  painter.end();
+  vcltest::SaveForViewing(both, "vcl2_combo_default.png");
+  EXPECT_NE(focused, unfocused);
 }
 
 }  // namespace
