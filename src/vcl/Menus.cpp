@@ -96,9 +96,9 @@ TPopupMenu::TPopupMenu(QObject* owner)
 TPopupMenu::~TPopupMenu() {
   for (const auto& [widget, connection] : attached_) {
     disconnect(connection);
-    if (widget) {
-      for (TMenuItem* item : items_) widget->removeAction(item->Action());
-    }
+    if (!widget) continue;
+    for (TMenuItem* item : items_)
+      if (item != nullptr) widget->removeAction(item->Action());
   }
   delete menu_.data();
 }
@@ -109,6 +109,10 @@ void TPopupMenu::SetName(const std::string& name) {
 
 void TPopupMenu::Add(TMenuItem* item) {
   items_.push_back(item);
+  // A destroyed item leaves the menu, as it leaves the QMenu with its action.
+  connect(item, &QObject::destroyed, this, [this] {
+    items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
+  });
   if (menu_) menu_->addAction(item->Action());
   for (const auto& attachment : attached_)
     if (attachment.first) attachment.first->addAction(item->Action());
@@ -123,7 +127,8 @@ void TPopupMenu::AttachTo(QWidget* control) {
   DetachFrom(control);
   control->setContextMenuPolicy(Qt::CustomContextMenu);
   // The shortcuts of the items act while the control has the focus.
-  for (TMenuItem* item : items_) control->addAction(item->Action());
+  for (TMenuItem* item : items_)
+    if (item != nullptr) control->addAction(item->Action());
   QPointer<QWidget> guarded(control);
   const auto connection =
       connect(control, &QWidget::customContextMenuRequested, this, [this, guarded](QPoint pos) {
@@ -144,7 +149,8 @@ void TPopupMenu::DetachFrom(QWidget* control) {
       [control](const auto& attachment) { return attachment.first.data() == control; });
   if (found == attached_.end()) return;
   disconnect(found->second);
-  for (TMenuItem* item : items_) control->removeAction(item->Action());
+  for (TMenuItem* item : items_)
+    if (item != nullptr) control->removeAction(item->Action());
   control->setContextMenuPolicy(Qt::DefaultContextMenu);
   attached_.erase(found);
 }

@@ -64,6 +64,6 @@ class TPopupMenu : public QObject, public TObject {
 
  private:
   QPointer<QMenu> menu_;
-  std::vector<TMenuItem*> items_;
+  std::vector<QPointer<TMenuItem>> items_;  // an item may be destroyed before its menu
   std::vector<std::pair<QPointer<QWidget>, QMetaObject::Connection>> attached_;
 };

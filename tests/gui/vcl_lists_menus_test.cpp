@@ -94,6 +94,18 @@ TEST_F(MenuTest, ViewMenuPicture) {
   menu->Menu()->hide();
 }
 
+TEST_F(MenuTest, AnItemDestroyedFirstLeavesTheMenu) {
+  auto* list = new TListBox(host.get());
+  list->SetPopupMenu(menu);
+  delete grid;
+  EXPECT_EQ(menu->Count(), 3);
+  EXPECT_EQ(menu->Items(2), pie);
+  EXPECT_EQ(menu->Menu()->actions().size(), 3);
+  list->SetPopupMenu(nullptr);
+  delete menu;  // the remaining items go with it
+  delete list;
+}
+
 TEST_F(MenuTest, ChoosingAnAutoCheckItemFlipsItsMarkBeforeTheHandlerRuns) {
   std::vector<bool> seen;
   pie->OnClick = [&](TObject* sender) {
