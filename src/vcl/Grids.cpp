@@ -375,6 +375,16 @@ void TStringGrid::focusOutEvent(QFocusEvent* event) {
   viewport()->update();
 }
 
+// The cells are drawn in the grid's colour and font: a change shows at once.
+void TStringGrid::ColorChanged() {
+  viewport()->update();
+  if (fixedRowBar_ != nullptr) fixedRowBar_->viewport()->update();
+}
+
+void TStringGrid::FontChanged() {
+  ColorChanged();
+}
+
 void TStringGrid::paintEvent(QPaintEvent* event) {
   {
     // Beyond the last row and column the grid shows its own colour.

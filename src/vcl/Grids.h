@@ -73,6 +73,8 @@ class TStringGrid : public QTableWidget, public TControl {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void ColorChanged() override;
+  void FontChanged() override;
 
  private:
   class Column;

@@ -262,6 +262,15 @@ void TListBox::paintEvent(QPaintEvent* event) {
   QListWidget::paintEvent(event);
 }
 
+// The rows are drawn in the control's colour and font: a change shows at once.
+void TListBox::ColorChanged() {
+  viewport()->update();
+}
+
+void TListBox::FontChanged() {
+  viewport()->update();
+}
+
 void TListBox::PaintItem(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) {
   const int row = index.row();

@@ -107,6 +107,8 @@ class TListBox : public QListWidget, public TControl {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void ColorChanged() override;
+  void FontChanged() override;
 
  private:
   class ItemStrings;
