@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
   fonts-liberation fonts-dejavu-core adwaita-icon-theme
-  xvfb xauth xdotool x11-apps
+  xvfb xauth xdotool x11-apps x11-utils imagemagick
 )
 
 missing=()
