@@ -1,9 +1,11 @@
 // TLabel, TEdit and TCheckBox; the list box and the combo box live in Lists.cpp.
 #include "StdCtrls.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 
 #include "Text.h"
 
@@ -116,4 +118,12 @@ bool TCheckBox::Checked() const {
 
 void TCheckBox::SetChecked(bool checked) {
   setChecked(checked);
+}
+
+void TCheckBox::FontChanged() {
+  // The font colour is the caption's; the check mark keeps the desktop's colour on its white
+  // box, where a white caption colour would make it vanish.
+  QPalette own = palette();
+  own.setColor(QPalette::Text, QApplication::palette(this).color(QPalette::Text));
+  setPalette(own);
 }

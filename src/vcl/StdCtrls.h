@@ -66,14 +66,22 @@ class TCheckBox : public QCheckBox, public TControl {
   // Fires OnClick when the state changes, as in a user's click.
   void SetChecked(bool checked);
 
+ protected:
+  void FontChanged() override;
+
  private:
   std::string caption_;
 };
 
-enum TOwnerDrawStateFlag : unsigned { odSelected = 1, odFocused = 2, odDisabled = 4, odComboBoxEdit = 8 };
+enum TOwnerDrawStateFlag : unsigned {
+  odSelected = 1,
+  odFocused = 2,
+  odDisabled = 4,
+  odComboBoxEdit = 8
+};
 using TOwnerDrawState = unsigned;
-using TDrawItemEvent = std::function<void(TObject* Control, int Index, const TRect& Rect,
-                                          TOwnerDrawState State)>;
+using TDrawItemEvent =
+    std::function<void(TObject* Control, int Index, const TRect& Rect, TOwnerDrawState State)>;
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
 enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed };
@@ -87,8 +95,8 @@ class TListBox : public QListWidget, public TControl {
   explicit TListBox(QWidget* parent);
   ~TListBox() override;
   TStrings* Items();
-  int ItemIndex() const;          // -1 when nothing is selected
-  void SetItemIndex(int index);   // from code: fires no OnClick; scrolls it into view
+  int ItemIndex() const;         // -1 when nothing is selected
+  void SetItemIndex(int index);  // from code: fires no OnClick; scrolls it into view
   int ItemHeight() const { return itemHeight_; }
   void SetItemHeight(int h);
   TListBoxStyle Style() const { return style_; }

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -183,6 +185,27 @@ TEST_F(DrawingTest, DotDotAtADriveRootShowsTheDriveIcon) {
   ASSERT_NE(driveIcon.toImage(), folder.toImage());
   EXPECT_EQ(Part(image, IconArea(ListRow(0))), IconOn(driveIcon, kHighlightStripe));
   EXPECT_EQ(Part(image, IconArea(ListRow(1))), IconOn(folder, kListColour));
+}
+
+// The "Auto" caption is white on the blue; its check mark stays dark on the white box.
+TEST_F(DrawingTest, AutoCheckMarkStaysDarkBesideItsWhiteCaption) {
+  Start(tree.Dir("drive/start"));
+  TCheckBox* box = Form1->CheckBox1;
+  ASSERT_TRUE(box->Checked());
+  QStyleOptionButton option;
+  option.initFrom(box);
+  const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+  const QImage image = Grab(box);
+  EXPECT_LT(DarkestIn(image, indicator.adjusted(2, 2, -2, -2)), 100);
+  const QRect caption(indicator.right() + 2, 0, box->width() - indicator.right() - 2,
+                      box->height());
+  int lightest = 0;
+  for (int x = caption.left(); x < caption.right(); ++x) {
+    for (int y = caption.top(); y < caption.bottom(); ++y) {
+      lightest = std::max(lightest, Lightness(PixelAt(image, x, y)));
+    }
+  }
+  EXPECT_GT(lightest, 230);  // white text
 }
 
 class DriveListTest : public DrawingTest {
