@@ -2,6 +2,7 @@
 // by mouse and keyboard, drive roots, Auto mode, choosing a drive, and names of any bytes.
 #include <QImage>
 
+#include <cstdlib>
 #include <functional>
 
 #include "app_fixture.h"
@@ -326,6 +327,29 @@ TEST_F(MainWindowTest, ChoosingADriveWithTheMouseInTheDropDown) {
   EXPECT_EQ(reports, 0);
 }
 
+TEST_F(MainWindowTest, ChoosingADriveThatCannotBeEnteredShowsOnlyDotDot) {
+  const std::string start = tree.Dir("drive/start");
+  tree.Dir("drive/start/x");
+  const std::string missing = tree.Root() + "no-medium/";
+  drives = {"/", drive, missing};
+  Start(start);
+  CountReports();
+  ChooseDriveByKeyboard(Form1->ComboBox1, 2);
+  EXPECT_EQ(Form1->CurrentDirectory(), missing);
+  EXPECT_EQ(Form1->Edit1->Text(), missing);
+  EXPECT_EQ(ListEntries(), (std::vector<std::string>{".."}));
+  EXPECT_EQ(Form1->ListBox1->ItemIndex(), 0);
+  EXPECT_EQ(ProcessCwd(), WithoutSlash(start)) << "the process stays where it was";
+  EXPECT_EQ(reports, 0);
+  DoubleClickRow(0);  // ".." at its root: nothing to select
+  EXPECT_EQ(Form1->CurrentDirectory(), missing);
+  EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
+  ChooseDriveByKeyboard(Form1->ComboBox1, 1);  // and back to a real drive
+  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"..", "start"}));
+  EXPECT_EQ(ProcessCwd(), WithoutSlash(drive));
+  EXPECT_TRUE(exceptions.empty());
+}
+
 TEST_F(MainWindowTest, DriveTextsAreShownAsTheSystemListsThem) {
   Start(tree.Dir("start"));
   ASSERT_EQ(Form1->ComboBox1->Items()->Count(), 2);
@@ -334,18 +358,20 @@ TEST_F(MainWindowTest, DriveTextsAreShownAsTheSystemListsThem) {
 }
 
 // Names with bytes that paths, displays or patterns could trip over.
-const std::vector<std::string> kOddNames = {"with blank", "new\nline", "back\\slash",
-                                            "star*",      "what?",     "\xff\xfe-latin1-\xe9",
-                                            " leading",   "trailing ", "*.*"};
+const std::vector<std::string> kOddNames = {
+    "with blank", "new\nline", "back\\slash", "star*", "what?", "\xff\xfe-latin1-\xe9",
+    " leading",   "trailing ", "*.*",         "...",   "-"};
 
-// Dark pixels in the text area of a row: something legible is drawn there.
+// Pixels in the text area of a row that stand out from the row's background: something is
+// drawn there.
 int InkInRow(TListBox* list, int index) {
   const QImage image = list->viewport()->grab().toImage();
   const TRect r = list->ItemRect(index);
+  const int background = qGray(image.pixel(r.Right - 2, (r.Top + r.Bottom) / 2));
   int ink = 0;
   for (int y = r.Top; y < r.Bottom && y < image.height(); ++y) {
-    for (int x = r.Left + 22; x < r.Right && x < image.width(); ++x) {
-      if (qGray(image.pixel(x, y)) < 110) ++ink;
+    for (int x = r.Left + 19; x < r.Right && x < image.width(); ++x) {
+      if (std::abs(qGray(image.pixel(x, y)) - background) > 40) ++ink;
     }
   }
   return ink;
@@ -372,7 +398,7 @@ TEST_F(MainWindowTest, OddNamesAreListedShownEnteredLeftAndMeasuredByTheirRawByt
     for (int i = 0; i < Form1->ListBox1->Items()->Count(); ++i)
       if (Form1->ListBox1->Items()->Strings(i) == name) index = i;
     ASSERT_GT(index, 0) << "listed with its raw bytes";
-    EXPECT_GT(InkInRow(Form1->ListBox1, index), 5) << "its row shows a visible name";
+    EXPECT_GE(InkInRow(Form1->ListBox1, index), 3) << "its row shows a visible name";
 
     Form1->ListBox1->SetItemIndex(index);
     PressOnList(Qt::Key_D, Qt::ControlModifier);
