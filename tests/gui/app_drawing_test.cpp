@@ -208,6 +208,41 @@ TEST_F(DrawingTest, AutoCheckMarkStaysDarkBesideItsWhiteCaption) {
   EXPECT_GT(lightest, 230);  // white text
 }
 
+// The closed drive list shows the selected drive as its row: striped by its index, highlighted
+// while the box has the focus.
+TEST_F(DrawingTest, ClosedDriveListShowsTheSelectedRowByItsIndexAndFocus) {
+  Start(tree.Dir("drive/start"));
+  TComboBox* box = Form1->ComboBox1;
+  // A point of the field right of the short text "/", left of the arrow button.
+  const QPoint field(box->width() / 2, box->height() / 2);
+  const struct {
+    int Index;
+    bool Focus;
+    QRgb Colour;
+  } cases[] = {
+      {0, false, kListStripe},
+      {0, true, kHighlightStripe},
+      {1, false, kListColour},
+      {1, true, kHighlight},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "index " << c.Index << (c.Focus ? ", focus" : ""));
+    box->SetItemIndex(c.Index);
+    if (c.Focus) {
+      Form1->activateWindow();
+      box->setFocus(Qt::OtherFocusReason);
+    } else {
+      Form1->Edit1->setFocus(Qt::OtherFocusReason);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(box->hasFocus(), c.Focus);
+    const QImage image = Grab(box);
+    const QPoint p = c.Index == 0 ? field : QPoint(field.x(), box->height() / 2 + 8);
+    EXPECT_EQ(Hex(PixelAt(image, p.x(), p.y())), Hex(c.Colour));
+  }
+  EXPECT_TRUE(exceptions.empty());
+}
+
 class DriveListTest : public DrawingTest {
  protected:
   void SetUp() override {

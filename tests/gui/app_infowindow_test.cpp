@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QScreen>
 
+#include <map>
+
 #include "app/trelkin__.h"
 #include "app_panes_support.h"
 
@@ -25,6 +27,7 @@ class InfoWindowTest : public PanesTest {
     ASSERT_EQ(Form1->Series2->Count(), 3);
     ASSERT_TRUE(Form1->Chart2->isVisible());
   }
+  std::map<int, QPoint> places;  // the bars stay where they are while the chart keeps its size
   static int Bar(const std::string& label) {
     for (int i = 0; i < Form1->Series2->Count(); ++i) {
       if (Form1->Series2->Labels(i) == label) return i;
@@ -33,7 +36,8 @@ class InfoWindowTest : public PanesTest {
   }
   // A point of the chart over the middle of bar `index`, or over no bar for -1. The bars start
   // at the value axis' zero: found on the longest bar, then followed down the chart.
-  static QPoint PointOn(int index) {
+  QPoint PointOn(int index) {
+    if (const auto known = places.find(index); known != places.end()) return known->second;
     TChart* chart = Form1->Chart2;
     THorizBarSeries* bars = Form1->Series2;
     int longest = 0;
@@ -52,7 +56,7 @@ class InfoWindowTest : public PanesTest {
       if (index < 0) break;
     }
     if (first < 0) ADD_FAILURE() << "no place over bar " << index;
-    return {zero, (first + last) / 2};
+    return places[index] = {zero, (first + last) / 2};
   }
   // Moves the mouse over the chart as the user does: the cursor goes there and the chart gets
   // the move.
