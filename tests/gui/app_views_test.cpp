@@ -223,6 +223,20 @@ TEST_F(ViewsTest, ResizingKeepsTheHalvesAndThirds) {
   }
 }
 
+TEST_F(ViewsTest, ResizingWithOnePaneOrNoneSetsNoHeights) {
+  StartWithSelection();
+  ShowPanes(true, true, true);  // leaves Chart1 and Chart2 at 113
+  for (const bool pie : {true, false}) {
+    SCOPED_TRACE(pie ? "pie only" : "no pane");
+    ShowPanes(pie, false, false);
+    SetPaneAreaHeight(360);
+    EXPECT_EQ(Form1->Chart2->Height(), 113);
+    EXPECT_EQ(Form1->StringGrid1->ColWidths(0), Form1->StringGrid1->Width() - 100);
+    if (pie) EXPECT_EQ(Form1->Chart1->geometry(), QRect(0, 0, 528, 360));
+    SetPaneAreaHeight(342);
+  }
+}
+
 TEST_F(ViewsTest, ResizeAfterASplitterDragRestoresTheShares) {
   StartWithSelection();
   ShowPanes(true, true, true);
