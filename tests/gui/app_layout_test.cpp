@@ -164,6 +164,19 @@ TEST_F(MainWindowTest, CtrlDRunsTheSizeItemOnlyWhileTheListHasTheFocus) {
   EXPECT_EQ(Form1->Label9->Caption(), "6.00 B");
 }
 
+TEST_F(MainWindowTest, TabWalksTheColumnInItsKeyboardOrder) {
+  Start(tree.Dir("start"));
+  Form1->activateWindow();
+  Form1->ComboBox1->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  std::vector<std::string> order = {Form1->focusWidget()->objectName().toStdString()};
+  for (int step = 0; step < 3; ++step) {
+    QTest::keyClick(Form1->focusWidget(), Qt::Key_Tab);
+    order.push_back(Form1->focusWidget()->objectName().toStdString());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"ComboBox1", "Edit1", "ListBox1", "CheckBox1"}));
+}
+
 TEST_F(MainWindowTest, SelectionsFromCodeFireNoEvents) {
   tree.Dir("drive/start/x");
   Start(tree.Dir("drive/start"));
