@@ -200,6 +200,9 @@ void TStringGrid::SetFixedRows(int n) {
 
 void TStringGrid::SetFixedCols(int n) {
   fixedCols_ = std::clamp(n, 0, columnCount() - 1);
+  // The grid starts over at the first cell after the fixed ones, as the platform's grid does: a
+  // current cell left in a column further right would keep the view scrolled to show it.
+  if (rowCount() > fixedRows_) setCurrentCell(fixedRows_, fixedCols_);
   viewport()->update();
   fixedRowBar_->viewport()->update();
 }

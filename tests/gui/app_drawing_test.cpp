@@ -413,6 +413,9 @@ TEST_F(GridDrawingTest, HeaderTextIsCentredInItsCell) {
   Form1->ListBox1->SetItemIndex(1);
   ShowPanes(false, true, false);
   const QImage image = Grab(Form1->StringGrid1);
+  // The columns start at the grid's left edge: the name column is not scrolled partly away.
+  EXPECT_EQ(Cell(0, 0).left(), 0);
+  EXPECT_EQ(Cell(0, 1).left(), 0);
   for (int col = 0; col < 2; ++col) {
     const QRect cell = Cell(col, 0);
     const QRect text = Ink(image, cell.adjusted(0, 0, -1, -1), kBlue);
