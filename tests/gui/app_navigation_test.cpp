@@ -419,6 +419,75 @@ TEST_F(MainWindowTest, OddNamesAreListedShownEnteredLeftAndMeasuredByTheirRawByt
   EXPECT_TRUE(ScratchListsEmpty());
 }
 
+// Builds `levels` nested directories of one long name under `dir`, with a file of `bytes` in the
+// deepest one, step by step: the whole path is longer than the system takes in one call.
+void DeepTree(const std::string& dir, const std::string& name, int levels, std::size_t bytes) {
+  const int base = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(base, 0);
+  int fd = base;
+  for (int i = 0; i < levels; ++i) {
+    ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(next, 0);
+    if (fd != base) ::close(fd);
+    fd = next;
+  }
+  const int file = ::openat(fd, "f", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::write(file, std::string(bytes, 'x').data(), bytes), static_cast<ssize_t>(bytes));
+  ::close(file);
+  ::close(fd);
+  ::close(base);
+}
+
+// Removes what DeepTree built, deepest first, by descriptors.
+void RemoveDeepTree(const std::string& dir, const std::string& name, int levels) {
+  std::vector<int> fds = {::open(dir.c_str(), O_RDONLY | O_DIRECTORY)};
+  for (int i = 0; i < levels && fds.back() >= 0; ++i)
+    fds.push_back(::openat(fds.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+  if (fds.back() >= 0) ::unlinkat(fds.back(), "f", 0);
+  for (std::size_t i = fds.size() - 1; i > 0; --i) {
+    if (fds[i] >= 0) ::close(fds[i]);
+    if (fds[i - 1] >= 0) ::unlinkat(fds[i - 1], name.c_str(), AT_REMOVEDIR);
+  }
+  if (fds[0] >= 0) ::close(fds[0]);
+}
+
+TEST_F(MainWindowTest, PathsLongerThanTheSystemLimitAreEnteredListedAndMeasured) {
+  const std::string start = tree.Dir("drive/start");
+  const std::string name(200, 'd');
+  DeepTree(start, name, 25, 77);
+  struct Cleanup {
+    std::string dir, name;
+    ~Cleanup() { RemoveDeepTree(dir, name, 25); }
+  } cleanup{start, name};
+  Start(start);
+  QTest::mouseClick(Form1->CheckBox1, Qt::LeftButton);  // Auto off
+  Form1->ListBox1->SetItemIndex(1);
+  PressOnList(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Form1->Label9->Caption(), "77.00 B");
+  EXPECT_EQ(Form1->Label14->Caption(), "1");
+  EXPECT_EQ(Form1->Label16->Caption(), "24");
+
+  std::string expected = start;
+  for (int level = 0; level < 25; ++level) {
+    ASSERT_EQ(ListEntries(), (std::vector<std::string>{"..", name})) << level;
+    Form1->ListBox1->SetItemIndex(1);
+    PressOnList(Qt::Key_Return);
+    expected += name + "/";
+  }
+  ASSERT_GT(expected.size(), 5000u);
+  EXPECT_EQ(Form1->CurrentDirectory(), expected);
+  EXPECT_EQ(ListEntries(), (std::vector<std::string>{".."}));
+  PressOnList(Qt::Key_Return);  // up again: the deepest directory is selected and measured
+  EXPECT_EQ(Form1->ListBox1->ItemIndex(), 1);
+  PressOnList(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Form1->Label8->Caption(), expected);
+  EXPECT_EQ(Form1->Label9->Caption(), "77.00 B");
+  Form1->ListBox1->viewport()->grab();  // drawing rows of such paths fails nowhere
+  EXPECT_TRUE(exceptions.empty());
+}
+
 TEST_F(MainWindowTest, AVanishedDirectoryMeasuresNothingAndEnteringItShowsOnlyDotDot) {
   const std::string start = tree.Dir("drive/start");
   tree.Dir("drive/start/gone");
