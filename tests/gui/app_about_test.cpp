@@ -89,8 +89,12 @@ TEST_F(AboutTest, OpensCentredOverTheMainWindow) {
     const int centredTop = Form1->Top() + (Form1->Height() - 224) / 2;
     const QPoint expected(c.Expected.x() < 0 ? centredLeft : c.Expected.x(),
                           c.Expected.y() < 0 ? centredTop : c.Expected.y());
-    if (c.Expected.x() == 0) ASSERT_LT(centredLeft, 0);
-    if (c.Expected.y() == 0) ASSERT_LT(centredTop, 0);
+    if (c.Expected.x() == 0) {
+      ASSERT_LT(centredLeft, 0);
+    }
+    if (c.Expected.y() == 0) {
+      ASSERT_LT(centredTop, 0);
+    }
     WhileOpen([&](TForm2* about) {
       EXPECT_EQ(QPoint(about->Left(), about->Top()), expected);
       EXPECT_EQ(about->pos(), expected);

@@ -232,7 +232,9 @@ TEST_F(ViewsTest, ResizingWithOnePaneOrNoneSetsNoHeights) {
     SetPaneAreaHeight(360);
     EXPECT_EQ(Form1->Chart2->Height(), 113);
     EXPECT_EQ(Form1->StringGrid1->ColWidths(0), Form1->StringGrid1->Width() - 100);
-    if (pie) EXPECT_EQ(Form1->Chart1->geometry(), QRect(0, 0, 528, 360));
+    if (pie) {
+      EXPECT_EQ(Form1->Chart1->geometry(), QRect(0, 0, 528, 360));
+    }
     SetPaneAreaHeight(342);
   }
 }
