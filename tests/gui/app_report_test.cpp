@@ -1,6 +1,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -107,6 +110,23 @@ INSTANTIATE_TEST_SUITE_P(
     Locales, ReportLocaleTest,
     ::testing::Values(LocaleCase{"en_US", "150.00 B", "1.46 KB", "700.00 B", "10.00 %"},
                       LocaleCase{"pl_PL", "150,00 B", "1,46 KB", "700,00 B", "10,00 %"}));
+
+TEST_F(MainWindowTest, HoveringOverTheCutPathShowsTheWholePath) {
+  const std::string dir = tree.Dir("drive/start");
+  const std::string name = "katalog o bardzo długiej nazwie, której etykieta nie mieści";
+  tree.Dir("drive/start/" + name);
+  Start(dir);
+  ClickRow(1);
+  const std::string path = dir + name + "/";
+  ASSERT_EQ(Form1->Label8->Caption(), path);
+  EXPECT_EQ(Form1->Label8->width(), 169) << "the label keeps its width and cuts the text";
+  EXPECT_GT(Form1->Label8->fontMetrics().horizontalAdvance(QString::fromStdString(path)), 169);
+  const QPoint inside(20, 5);
+  QHelpEvent hover(QEvent::ToolTip, inside, Form1->Label8->mapToGlobal(inside));
+  QApplication::sendEvent(Form1->Label8, &hover);
+  EXPECT_EQ(QToolTip::text(), QString::fromStdString(path));
+  QToolTip::hideText();
+}
 
 TEST_F(MainWindowTest, AGibibyteOnAnEightGibibyteDriveIsAnEighth) {
   SetDiskSpace(8 * kGiB, 3 * kGiB);
