@@ -1,3 +1,5 @@
+// The size report through the real main window: header labels, share, pie, grid and bars, drive
+// queries, and what a report does when there is nothing to measure or something fails.
 #include <sys/types.h>
 #include <unistd.h>
 
