@@ -140,6 +140,47 @@ INSTANTIATE_TEST_SUITE_P(
                                false, false, false, false}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// Chooses `item` with the mouse in the menu that is open.
+void ChooseInOpenMenu(TMenuItem* item) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  const QRect place = menu->actionGeometry(item->Action());
+  ASSERT_TRUE(place.isValid());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, place.center());
+  QApplication::processEvents();
+}
+
+TEST_F(MainWindowTest, ChoosingTheMenusItemsWithTheMouse) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/x/in/f", 9);
+  Start(dir);
+  QTest::mouseClick(Form1->CheckBox1, Qt::LeftButton);  // Auto off
+  CountReports();
+  Form1->ListBox1->SetItemIndex(1);
+
+  RightClick(Form1->ListBox1->viewport(), RowCentre(1));
+  ChooseInOpenMenu(Form1->Pokarozmiarkatalogu1);
+  EXPECT_EQ(OpenMenu(), nullptr);
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(Form1->Label8->Caption(), dir + "x/");
+  EXPECT_EQ(Form1->Label9->Caption(), "9.00 B");
+
+  RightClick(Form1->Chart1, QPoint(30, 30));
+  ChooseInOpenMenu(Form1->Lista1);  // its check mark flips, then the view handler runs
+  EXPECT_TRUE(Form1->Lista1->Checked());
+  EXPECT_TRUE(Form1->ListShown());
+  EXPECT_TRUE(Form1->StringGrid1->isVisible());
+  EXPECT_EQ(reports, 2);
+  EXPECT_EQ(Form1->StringGrid1->Cells(0, 1), "in");
+
+  RightClick(Form1->StringGrid1->viewport(), QPoint(30, 30));
+  ChooseInOpenMenu(Form1->Widok1);  // the heading does nothing
+  EXPECT_EQ(reports, 2);
+  EXPECT_TRUE(Form1->Kolko1->Checked() && Form1->Lista1->Checked());
+  EXPECT_FALSE(Form1->Wykres21->Checked());
+  EXPECT_TRUE(exceptions.empty());
+}
+
 TEST_F(MainWindowTest, CtrlDRunsTheSizeItemOnlyWhileTheListHasTheFocus) {
   const std::string dir = tree.Dir("drive/start");
   tree.File("drive/start/x/f", 6);
