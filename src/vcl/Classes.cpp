@@ -9,6 +9,15 @@ void ThrowListIndexError(int index) {
   throw Exception("List index out of bounds (" + std::to_string(index) + ")");
 }
 
+void TStrings::BeginUpdate() {
+  if (updateCount_++ == 0) SetUpdateState(true);
+}
+
+void TStrings::EndUpdate() {
+  if (updateCount_ == 0 || --updateCount_ != 0) return;
+  SetUpdateState(false);
+}
+
 void TStrings::AddStrings(const TStrings& other) {
   // One batch: a visual list repaints once at the end, however many texts arrive.
   BeginUpdate();

@@ -15,11 +15,19 @@ class TStrings {
   virtual int Add(const std::string& text) = 0;      // returns the new index
   virtual void Insert(int index, const std::string& text) = 0;
   virtual void Clear() = 0;
-  // Between BeginUpdate and EndUpdate a visual list does not repaint; EndUpdate repaints once.
-  virtual void BeginUpdate() {}
-  virtual void EndUpdate() {}
+  // Between BeginUpdate and EndUpdate a visual list does not repaint; the outermost EndUpdate
+  // repaints once. Batches nest.
+  void BeginUpdate();
+  void EndUpdate();
   void AddStrings(const TStrings& other);
   std::string operator[](int index) const { return Strings(index); }
+
+ protected:
+  // Called when the outermost batch begins (true) and ends (false).
+  virtual void SetUpdateState(bool /*updating*/) {}
+
+ private:
+  int updateCount_ = 0;
 };
 
 // Plain, unsorted list of texts that allows duplicates.

@@ -123,12 +123,11 @@ class TStringGrid::Column : public TStrings {
     ++grid_->emptiedGeneration_;
     grid_->fixedRowBar_->viewport()->update();
   }
-  void BeginUpdate() override {
-    if (updates_++ == 0) grid_->setUpdatesEnabled(false);
-  }
-  void EndUpdate() override {
-    if (updates_ == 0 || --updates_ != 0) return;
-    grid_->setUpdatesEnabled(true);
+
+ protected:
+  void SetUpdateState(bool updating) override {
+    grid_->setUpdatesEnabled(!updating);
+    if (updating) return;
     grid_->viewport()->update();
     grid_->fixedRowBar_->viewport()->update();
   }
@@ -136,7 +135,6 @@ class TStringGrid::Column : public TStrings {
  private:
   TStringGrid* grid_;
   int col_;
-  int updates_ = 0;
   std::uint64_t scanGeneration_ = 0;
   int scanFrom_ = 0;
 };

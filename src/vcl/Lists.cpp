@@ -99,13 +99,11 @@ class TListBox::ItemStrings : public TStrings {
     InsertItem(index, text);
   }
   void Clear() override { list_->clear(); }
-  void BeginUpdate() override {
-    if (updates_++ == 0) list_->setUpdatesEnabled(false);
-  }
-  void EndUpdate() override {
-    if (updates_ == 0 || --updates_ != 0) return;
-    list_->setUpdatesEnabled(true);
-    list_->viewport()->update();
+
+ protected:
+  void SetUpdateState(bool updating) override {
+    list_->setUpdatesEnabled(!updating);
+    if (!updating) list_->viewport()->update();
   }
 
  private:
@@ -115,7 +113,6 @@ class TListBox::ItemStrings : public TStrings {
     list_->insertItem(index, item);
   }
   TListBox* list_;
-  int updates_ = 0;
 };
 
 class TListBox::Delegate : public QAbstractItemDelegate {
@@ -315,13 +312,11 @@ class TComboBox::ItemStrings : public TStrings {
     ComboCodeChange change(box_);
     box_->clear();
   }
-  void BeginUpdate() override {
-    if (updates_++ == 0) box_->setUpdatesEnabled(false);
-  }
-  void EndUpdate() override {
-    if (updates_ == 0 || --updates_ != 0) return;
-    box_->setUpdatesEnabled(true);
-    box_->update();
+
+ protected:
+  void SetUpdateState(bool updating) override {
+    box_->setUpdatesEnabled(!updating);
+    if (!updating) box_->update();
   }
 
  private:
@@ -334,7 +329,6 @@ class TComboBox::ItemStrings : public TStrings {
     if (!hadSelection) box_->setCurrentIndex(-1);
   }
   TComboBox* box_;
-  int updates_ = 0;
 };
 
 class TComboBox::Delegate : public QAbstractItemDelegate {

@@ -18,11 +18,8 @@ namespace apptest {
 class PanesTest : public MainWindowTest {
  protected:
   // Sets the three view check marks and runs their shared handler, as a menu choice ends.
-  static void ShowPanes(bool pie, bool list, bool bars) {
-    Form1->Kolko1->SetChecked(pie);
-    Form1->Lista1->SetChecked(list);
-    Form1->Wykres21->SetChecked(bars);
-    Form1->Kolko1->Click();
+  void ShowPanes(bool pie, bool list, bool bars) {
+    SetViews(pie, list, bars);
     QApplication::processEvents();
   }
   // A user's choice of a menu item: an automatic check mark flips, then the handler runs.

@@ -320,7 +320,7 @@ TEST_F(GridTest, RightClickOnRowsOrHeaderOpensTheGridsMenu) {
 }
 
 // The grid as the subdirectory pane draws it, for looking at.
-TEST_F(GridTest, SubdirectoryGridPicture) {
+TEST_F(GridTest, HandlerPaintsTheCurrentRowWhiteOverTheDefaultFill) {
   Fill({"Alpha", "beta", "gamma", ""}, {"1,50 KB", "20,00 MB", "3,00 GB"});
   grid->SetColWidths(0, 200);
   grid->OnDrawCell = [&](TObject*, int col, int row, const TRect& rect, TGridDrawState state) {
@@ -341,8 +341,14 @@ TEST_F(GridTest, SubdirectoryGridPicture) {
     }
   };
   vcltest::Focus(grid);
-  vcltest::SaveForViewing(vcltest::Grab(grid), "vcl2_grid.png");
-  SUCCEED();
+  const QImage image = vcltest::Grab(grid);
+  vcltest::SaveForViewing(image, "vcl2_grid.png");
+  // The handler paints over the default fill: the current row white, the others blue.
+  const TRect current = grid->CellRect(1, 1);
+  const TRect plain = grid->CellRect(1, 2);
+  const int x = current.Right - 3;
+  EXPECT_EQ(vcltest::Pixel(image, x, (current.Top + current.Bottom) / 2), vcltest::Rgb(clWhite));
+  EXPECT_EQ(vcltest::Pixel(image, x, (plain.Top + plain.Bottom) / 2), vcltest::Rgb(kBlue));
 }
 
 }  // namespace

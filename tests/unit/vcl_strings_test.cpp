@@ -43,13 +43,9 @@ class RecordingStrings : public TStrings {
     texts.insert(texts.begin() + index, text);
   }
   void Clear() override { texts.clear(); }
-  void BeginUpdate() override {
-    updating = true;
-    events.push_back("begin");
-  }
-  void EndUpdate() override {
-    updating = false;
-    events.push_back("end");
+  void SetUpdateState(bool batch) override {
+    updating = batch;
+    events.push_back(batch ? "begin" : "end");
   }
   std::vector<std::string> texts;
   std::vector<std::string> events;
