@@ -188,8 +188,8 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
     const int drive = ComboBox1->ItemIndex();
     return drive >= 0 && drive < kMaxDrives ? DriveNumbers[drive] : 0;
   };
-  const std::int64_t capacity = platform::DiskSize(driveNumber());
-  const std::int64_t freeSpace = platform::DiskFree(driveNumber());
+  const std::int64_t capacity = platform::DiskSize(driveNumber(), target);
+  const std::int64_t freeSpace = platform::DiskFree(driveNumber(), target);
 
   SumDirectory(target);
 

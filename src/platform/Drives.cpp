@@ -315,9 +315,9 @@ std::int64_t ClampToInt64(unsigned long long value) {
   return static_cast<std::int64_t>(value > kMax ? kMax : value);
 }
 
-bool QueryDisk(int driveNumber, struct statvfs& info) {
-  if (driveNumber != 0) return false;  // no drive letters here
-  return statvfs(".", &info) == 0;
+bool QueryDisk(int driveNumber, const std::string& directory, struct statvfs& info) {
+  if (driveNumber != 0 || directory.empty()) return false;  // no drive letters here
+  return statvfs(directory.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -410,19 +410,19 @@ bool IsDriveRoot(const std::string& path) {
   return false;
 }
 
-std::int64_t DiskSize(int driveNumber) {
+std::int64_t DiskSize(int driveNumber, const std::string& directory) {
   const DriveOverrides overrides = CurrentOverrides();
-  if (overrides.Capacity) return overrides.Capacity(driveNumber);
+  if (overrides.Capacity) return overrides.Capacity(driveNumber, directory);
   struct statvfs info;
-  if (!QueryDisk(driveNumber, info)) return -1;
+  if (!QueryDisk(driveNumber, directory, info)) return -1;
   return ClampToInt64(static_cast<unsigned long long>(info.f_blocks) * info.f_frsize);
 }
 
-std::int64_t DiskFree(int driveNumber) {
+std::int64_t DiskFree(int driveNumber, const std::string& directory) {
   const DriveOverrides overrides = CurrentOverrides();
-  if (overrides.FreeSpace) return overrides.FreeSpace(driveNumber);
+  if (overrides.FreeSpace) return overrides.FreeSpace(driveNumber, directory);
   struct statvfs info;
-  if (!QueryDisk(driveNumber, info)) return -1;
+  if (!QueryDisk(driveNumber, directory, info)) return -1;
   return ClampToInt64(static_cast<unsigned long long>(info.f_bavail) * info.f_frsize);
 }
 

@@ -31,10 +31,10 @@ std::string DrivePart(const std::string& path);
 // A directory path equal to one of the drives.
 bool IsDriveRoot(const std::string& path);
 
-// Capacity and free space (available to the user) by drive number; 0 is the drive of the
-// current directory. -1 when the query fails.
-std::int64_t DiskSize(int driveNumber);
-std::int64_t DiskFree(int driveNumber);
+// Capacity and free space (available to the user) by drive number; 0 is the file system that
+// holds `directory`, the directory being measured. -1 when the query fails.
+std::int64_t DiskSize(int driveNumber, const std::string& directory);
+std::int64_t DiskFree(int driveNumber, const std::string& directory);
 
 enum DriveKind {
   DRIVE_UNKNOWN = 0,
@@ -58,9 +58,10 @@ struct DriveOverrides {
   std::function<std::vector<std::string>()> Drives;
   std::function<int(const std::string&)> DriveType;
   std::function<bool(const std::string&, std::string&)> VolumeLabel;
-  // Capacity and free space by drive number, as DiskSize and DiskFree give them (-1: failed).
-  std::function<std::int64_t(int)> Capacity;
-  std::function<std::int64_t(int)> FreeSpace;
+  // Capacity and free space by drive number and directory, as DiskSize and DiskFree give them
+  // (-1: failed).
+  std::function<std::int64_t(int, const std::string&)> Capacity;
+  std::function<std::int64_t(int, const std::string&)> FreeSpace;
 };
 void SetDriveOverrides(DriveOverrides overrides);
 

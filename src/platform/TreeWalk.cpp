@@ -54,7 +54,7 @@ struct Level {
 
 class Walker {
  public:
-  explicit Walker(WalkTotals& totals) : totals_(totals) {}
+  Walker(WalkTotals& totals, const std::atomic<bool>* cancel) : totals_(totals), cancel_(cancel) {}
   ~Walker() {
     for (const Level& level : levels_)
       if (level.Fd >= 0) close(level.Fd);
@@ -74,6 +74,7 @@ class Walker {
     buffer_.reset(new char[kListBufferSize]);
     Enter(fd, 0);
     while (!levels_.empty()) {
+      if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return;
       Level& top = levels_.back();
       if (top.NextName == top.NamesEnd) {
         Leave();
@@ -263,6 +264,7 @@ class Walker {
   }
 
   WalkTotals& totals_;
+  const std::atomic<bool>* cancel_;
   dev_t rootDev_ = 0;
   bool useOpenat2_ = true;
   std::unique_ptr<char[]> buffer_;
@@ -277,8 +279,8 @@ class Walker {
 
 }  // namespace
 
-void WalkTree(const std::string& path, WalkTotals& totals) {
-  Walker walker(totals);
+void WalkTree(const std::string& path, WalkTotals& totals, const WalkOptions& options) {
+  Walker walker(totals, options.Cancel);
   walker.Run(path);
 }
 

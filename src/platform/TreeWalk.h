@@ -1,6 +1,7 @@
 // The measurement engine: walks a whole tree and adds its bytes, files and directories.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -12,9 +13,16 @@ struct WalkTotals {
   std::int32_t Dirs = 0;  // directories below the starting one
 };
 
+struct WalkOptions {
+  // Worker threads; 0 takes one per core.
+  unsigned Threads = 0;
+  // When it turns true the walk ends soon, leaving partial totals for the caller to discard.
+  const std::atomic<bool>* Cancel = nullptr;
+};
+
 // Adds to `totals` (never resets them). `path` ends in '/'. An unreadable directory is counted
 // by its parent and adds nothing. Depth is limited by neither the path limit nor the open-file
 // limit, and the call stack does not grow with it.
-void WalkTree(const std::string& path, WalkTotals& totals);
+void WalkTree(const std::string& path, WalkTotals& totals, const WalkOptions& options = {});
 
 }  // namespace platform

@@ -159,8 +159,8 @@ class MainWindowTest : public ::testing::Test {
     while (QWidget* menu = QApplication::activePopupWidget()) menu->close();
   }
   // Replaces the drives' capacity and free space, keeping the fixture's drives.
-  void SetDiskSpace(std::function<std::int64_t(int)> capacity,
-                    std::function<std::int64_t(int)> freeSpace) {
+  void SetDiskSpace(std::function<std::int64_t(int, const std::string&)> capacity,
+                    std::function<std::int64_t(int, const std::string&)> freeSpace) {
     platform::SetDriveOverrides({.Drives = [this] { return drives; },
                                  .DriveType = [](const std::string&) { return 3; },
                                  .VolumeLabel = {},
@@ -168,7 +168,7 @@ class MainWindowTest : public ::testing::Test {
                                  .FreeSpace = std::move(freeSpace)});
   }
   void SetDiskSpace(std::int64_t capacity, std::int64_t freeSpace) {
-    SetDiskSpace([capacity](int) { return capacity; }, [freeSpace](int) { return freeSpace; });
+    SetDiskSpace([capacity](int, const std::string&) { return capacity; }, [freeSpace](int, const std::string&) { return freeSpace; });
   }
   bool Empty(const TStringList& list) const { return list.Count() == 0; }
   bool ScratchListsEmpty() const {

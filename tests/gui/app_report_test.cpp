@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CapacityTest,
 TEST_F(MainWindowTest, TheSelectedDrivesNumberIsAskedWithTheHourglassShowing) {
   std::vector<int> asked;
   std::vector<TCursor> cursors;
-  const auto query = [&](int number) {
+  const auto query = [&](int number, const std::string&) {
     asked.push_back(number);
     cursors.push_back(Screen->Cursor());
     return std::int64_t{1000};
@@ -337,8 +337,8 @@ TEST_F(MainWindowTest, DotDotBelowARootOrNoSelectionChangesNothingNotEvenTheCurs
 }
 
 TEST_F(MainWindowTest, AFailureInsideTheReportIsShownOnceAndLeavesACleanState) {
-  SetDiskSpace([](int) -> std::int64_t { throw Exception("Brak pamięci"); },
-               [](int) { return std::int64_t{0}; });
+  SetDiskSpace([](int, const std::string&) -> std::int64_t { throw Exception("Brak pamięci"); },
+               [](int, const std::string&) { return std::int64_t{0}; });
   const std::string dir = tree.Dir("drive/start");
   tree.Dir("drive/start/x");
   Start(dir);

@@ -227,11 +227,11 @@ TEST_F(MainWindowTest, MoreDrivesThanTheTableHoldsTakeOnlyTheFirst255) {
   // Without a selected drive the report asks for the drive of the current directory.
   std::vector<int> asked;
   SetDiskSpace(
-      [&](int n) {
+      [&](int n, const std::string&) {
         asked.push_back(n);
         return std::int64_t{400};
       },
-      [](int) { return std::int64_t{100}; });
+      [](int, const std::string&) { return std::int64_t{100}; });
   ClickRow(1);
   EXPECT_EQ(asked, std::vector<int>{0});
   EXPECT_EQ(Form1->Label11->Caption(), "1.00 %");

@@ -222,16 +222,17 @@ TEST(DrivePart, IsTheLongestDriveContainingThePath) {
   }
 }
 
-TEST(DiskSpace, DriveZeroIsTheCurrentDirectorysDriveAndLettersFail) {
-  const std::int64_t size = platform::DiskSize(0);
-  const std::int64_t free = platform::DiskFree(0);
+TEST(DiskSpace, DriveZeroIsTheMeasuredDirectorysFileSystemAndLettersFail) {
+  const std::int64_t size = platform::DiskSize(0, "/");
+  const std::int64_t free = platform::DiskFree(0, "/");
   EXPECT_GT(size, 0);
   EXPECT_GE(free, 0);
   EXPECT_LE(free, size);
   for (int letter : {1, 3, 26, 27, -1}) {
-    EXPECT_EQ(platform::DiskSize(letter), -1) << letter;
-    EXPECT_EQ(platform::DiskFree(letter), -1) << letter;
+    EXPECT_EQ(platform::DiskSize(letter, "/"), -1) << letter;
+    EXPECT_EQ(platform::DiskFree(letter, "/"), -1) << letter;
   }
+  EXPECT_EQ(platform::DiskSize(0, ""), -1);
 }
 
 // A miniature /sys: dev/block/MAJ:MIN links to device directories with "removable" files.
