@@ -79,7 +79,7 @@ TEST_F(DriveTableTest, PaintingTheDriveListReadsNoDiskAndANewTableIsReadOnce) {
   EXPECT_EQ(box->Items()->Strings(2), share);
   opened.names.clear();
   PaintRows();
-  PaintRows();
+  SaveForViewing(PaintRows(), "app-drive-table.png");
   EXPECT_EQ(opened.names, std::vector<std::string>{}) << "painting opened directories";
 
   usbPlugged = true;  // the table changes: the drives are read again, once
