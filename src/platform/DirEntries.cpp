@@ -85,6 +85,9 @@ struct EntryStat {
   bool OtherMount = false;  // a directory that lies on another mount than the scope's
 };
 
+// A directory lies on another mount than the scope's: asked in the order the kernel came to
+// tell it (the mount-root bit since 5.8, the mount id, else the device, which cannot tell a
+// second mount of the same file system). An automount point not yet mounted counts as one.
 bool LeavesMount(const struct statx& sx, const MountIdentity& scope) {
   if (sx.stx_attributes & STATX_ATTR_AUTOMOUNT) return true;
   if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)

@@ -43,7 +43,9 @@ struct MountIdentity {
 };
 
 // The entries of directories that lie on one mount: a listed directory's, or every directory's
-// of a walk, which never leaves the mount it starts on.
+// of a walk, which never leaves the mount it starts on. A subdirectory that is the root of
+// another mount (another file system, a second mount of the same one, an automount point) is
+// told by a stat that opens nothing, and is no subdirectory here: it belongs to another drive.
 class MountScope {
  public:
   // Takes the mount of the directory `fd`. False when the directory cannot be asked.
