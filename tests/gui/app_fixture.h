@@ -30,7 +30,10 @@ class TempTree {
  public:
   TempTree() {
     char pattern[] = "/tmp/varnelo-app-XXXXXX";
-    root_ = mkdtemp(pattern);
+    // Resolved, as the program's own paths are: a link on the way would be refused.
+    char* canonical = ::realpath(mkdtemp(pattern), nullptr);
+    root_ = canonical != nullptr ? canonical : pattern;
+    std::free(canonical);
     root_ += '/';
   }
   ~TempTree() {
@@ -168,7 +171,8 @@ class MainWindowTest : public ::testing::Test {
                                  .FreeSpace = std::move(freeSpace)});
   }
   void SetDiskSpace(std::int64_t capacity, std::int64_t freeSpace) {
-    SetDiskSpace([capacity](int, const std::string&) { return capacity; }, [freeSpace](int, const std::string&) { return freeSpace; });
+    SetDiskSpace([capacity](int, const std::string&) { return capacity; },
+                 [freeSpace](int, const std::string&) { return freeSpace; });
   }
   bool Empty(const TStringList& list) const { return list.Count() == 0; }
   bool ScratchListsEmpty() const {
