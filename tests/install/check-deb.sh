@@ -8,7 +8,10 @@
 #
 #   tests/install/check-deb.sh BUILD_DIR
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?usage: check-deb.sh BUILD_DIR}" && pwd)"
+# shellcheck source=tests/install/common.sh
+source "$here/common.sh"
 work=$(mktemp -d /tmp/varnelo-deb-XXXXXX)
 app_pid=""
 cleanup() {
@@ -17,25 +20,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok: $what"
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $what" >&2
-  fi
-}
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
 if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log" >&2
-  echo "0 passed, 1 failed"
-  exit 1
+  check "cpack -G DEB builds the package" false
+  report
 fi
 deb=$(find "$work/package" -maxdepth 1 -name '*.deb' | head -1)
 echo "package: $(basename "$deb")"
@@ -92,5 +81,4 @@ app_pid=""
 check "without -platform and a display the program does not start (status $status)" \
   [ "$status" -ne 0 -a "$status" -ne 124 ]
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report

@@ -10,8 +10,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?usage: check-install.sh BUILD_DIR}" && pwd)"
-# shellcheck source=tests/install/xserver.sh
-source "$here/xserver.sh"
+# shellcheck source=tests/install/common.sh
+source "$here/common.sh"
 
 work=$(mktemp -d /tmp/varnelo-install-XXXXXX)
 app_pid=""
@@ -23,20 +23,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok: $what"
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $what" >&2
-  fi
-}
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
 prefix=$(cache CMAKE_INSTALL_PREFIX)
 version=$(cache CMAKE_PROJECT_VERSION)
@@ -108,5 +94,4 @@ else
   cat "$work/app.log" >&2
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report

@@ -1,4 +1,30 @@
-# Sourced by the install and package checks: a private X server for the program's window.
+# Sourced by the install and package checks: counted checks, the build's cache, and a private X
+# server for the program's window.
+
+passed=0
+failed=0
+# check WHAT COMMAND...: runs COMMAND and counts it as WHAT passed or failed.
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "ok: $what"
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $what" >&2
+  fi
+}
+
+# report: the closing line; fails when a check failed.
+report() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}
+
+# cache NAME: the value of a variable in the build's CMakeCache.txt ($build).
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+
 # start_x_server DIR starts Xvfb on a free display, exports DISPLAY and sets xvfb_pid.
 start_x_server() {
   local dir=$1
