@@ -22,6 +22,10 @@ import time
 DEADLINE = time.monotonic() + 90
 
 
+class ProgramEnded(Exception):
+    """The program under test is gone: waiting for it any longer is in vain."""
+
+
 class Probe:
     def __init__(self):
         self.passed = 0
@@ -43,6 +47,8 @@ def wait_for(what, probe, timeout=20.0, interval=0.2):
     while True:
         try:
             value = probe()
+        except ProgramEnded:
+            raise
         except Exception:  # an object went away while the program rebuilt its lists
             value = None
         if value:
@@ -239,11 +245,16 @@ def main():
         try:
             import pyatspi
             desktop = pyatspi.Registry.getDesktop(0)
-            app = wait_for("the program on the accessibility bus", lambda: next(
-                (a for a in desktop if a is not None and a.get_process_id() == app_process.pid),
-                None), timeout=30)
+
+            def on_bus():
+                if app_process.poll() is not None:
+                    raise ProgramEnded(f"the program ended with status {app_process.returncode}")
+                return next((a for a in desktop
+                             if a is not None and a.get_process_id() == app_process.pid), None)
+
+            app = wait_for("the program on the accessibility bus", on_bus, timeout=30)
             probe_program(probe, app)
-        except TimeoutError as error:
+        except (TimeoutError, ProgramEnded) as error:
             probe.check(str(error), False)
         finally:
             stop(app_process)

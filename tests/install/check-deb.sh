@@ -10,8 +10,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?usage: check-deb.sh BUILD_DIR}" && pwd)"
-# shellcheck source=tests/install/common.sh
-source "$here/common.sh"
+# shellcheck source=tests/checks.sh
+source "$here/../checks.sh"
 work=$(mktemp -d /tmp/varnelo-deb-XXXXXX)
 app_pid=""
 cleanup() {

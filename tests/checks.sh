@@ -1,4 +1,4 @@
-# Sourced by the install and package checks: counted checks, the build's cache, and a private X
+# Sourced by the scripts that ctest runs: counted checks, the build's cache, and a private X
 # server for the program's window.
 
 passed=0
