@@ -352,12 +352,6 @@ TEST_F(ViewsTest, WithoutPanesTheAreaIsBlueAndItsMenuStillOpens) {
   EXPECT_TRUE(exceptions.empty());
 }
 
-}  // namespace
-}  // namespace apptest
-
-namespace apptest {
-namespace {
-
 // The grid's columns are together two grid lines wider than the grid; without a horizontal
 // scroll bar nothing may scroll them sideways, also not Qt bringing the focused current cell
 // into view after the name column's width changes.

@@ -131,12 +131,15 @@ class WindowRolesTest : public PanesTest {
     ASSERT_TRUE(Eventually([&] { return desktop.ActiveWindow() == Desktop::Id(Form1); }));
     ASSERT_TRUE(Form1->ListBox1->hasFocus());
   }
-  // A point of the bar chart over bar `index`.
+  // A point of the bar chart over bar `index` (a coarse search: the bars are many pixels long).
   static QPoint OnBar(int index) {
     TChart* chart = Form1->Chart2;
-    for (int y = 0; y < chart->height(); ++y) {
-      for (int x = 0; x < chart->width(); x += 2) {
-        if (Form1->Series2->Clicked(x, y) == index) return {x + 2, y + 2};
+    for (int y = 0; y < chart->height(); y += 2) {
+      for (int x = 0; x < chart->width(); x += 8) {
+        if (Form1->Series2->Clicked(x, y) != index) continue;
+        int bottom = y;  // the middle of the bar's height, a little inside its start
+        while (Form1->Series2->Clicked(x, bottom + 1) == index) ++bottom;
+        return {x + 4, (y + bottom) / 2};
       }
     }
     ADD_FAILURE() << "no bar " << index;
