@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
-# Screenshots of the views under a real X server, for a person to look at: all three panes after a
-# report of a tree with a dozen subdirectories, the bar info window under a real mouse over a bar,
-# and the About window. Needs xvfb, xdotool and imagemagick.
+# Screenshots of the views under a real X server with the openbox window manager, for a person to
+# look at: all three panes after a report of a tree with a dozen subdirectories, the bar info window
+# under a real mouse over a bar, and the About window, also after a click on the main window.
+# Needs xvfb, openbox, xdotool and imagemagick.
 #
 #   bench/screenshots-views.sh [path/to/varnelo]     (default: build/varnelo)
 #
 # The pictures go to /tmp/varnelo-shots/: views-design.png (the window at its design size),
-# views.png, info.png, about.png.
+# views.png, info.png, about.png, about-after-click.png.
 set -euo pipefail
 
 top="$(cd "$(dirname "$0")/.." && pwd)"
 program="$(realpath "${1:-$top/build/varnelo}")"
 out=/tmp/varnelo-shots
-display=:88
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
-for tool in Xvfb xdotool import; do
+for tool in Xvfb openbox xprop xwininfo xdotool import; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 
@@ -41,23 +41,43 @@ EOF
 mkdir -p "$out/home/Dane/Dokumenty/Faktury" "$out/home/Dane/Projekty/varnelo/src"
 truncate -s 12M "$out/home/Dane/Dokumenty/Faktury/2023.pdf"
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# A free display: Xvfb picks it and writes its number once it takes connections.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
 xvfb=$!
 app=
+wm=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
+  rm -f "$out/display"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$out/display")"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+
+# X, Y, WIDTH, HEIGHT of a window's client area on the screen (inside the window manager's frame).
+client_area() {
+  local info
+  info=$(xwininfo -id "$1")
+  X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  WIDTH=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+  HEIGHT=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+}
 
 (cd "$out/home" && exec "$program") &
 app=$!
 window=$(xdotool search --sync --onlyvisible --name '^Varnelo v1.3.4$' | head -1)
 xdotool windowmove "$window" 100 60
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT of the client area
+client_area "$window"
 
 # "Dane" is the second row of the directory list (16, 120 in the window; rows 18 high); with
 # "Auto" on a click measures it.
@@ -83,7 +103,7 @@ import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/views-des
 # Larger, so the three panes get room: the client area is 1000 x 720.
 xdotool windowsize "$window" 1000 720
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+client_area "$window"
 import -window root "$out/views.png"
 
 # The bar chart is the lowest third of the pane area; go down its left part until the info window
@@ -110,7 +130,13 @@ xdotool mousemove $((X + 30)) $((Y + HEIGHT - 14)) click 1
 xdotool search --sync --onlyvisible --name '^o programie$' >/dev/null
 sleep 1
 import -window root "$out/about.png"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1  # a click closes it
+# A click on the main window beside it (its directory list): the modal About window stays over it.
+xdotool mousemove $((X + 60)) $((Y + 130)) click 1
+sleep 1
+import -window root "$out/about-after-click.png"
+about=$(xdotool search --onlyvisible --name '^o programie$' | head -1)
+client_area "$about"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1  # a click on it closes it
 sleep 0.5
 
-echo "screenshots in $out: views-design.png views.png info.png about.png"
+echo "screenshots in $out: views-design.png views.png info.png about.png about-after-click.png"

@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
   fonts-liberation fonts-dejavu-core adwaita-icon-theme
-  xvfb xauth xdotool x11-apps x11-utils imagemagick
+  xvfb xauth xdotool x11-apps x11-utils imagemagick openbox
   desktop-file-utils appstream dpkg-dev file man-db
   dbus dbus-daemon at-spi2-core python3-pyatspi
 )

@@ -55,22 +55,22 @@ std::string WithSeparator(std::string text, const std::string& decimalSeparator)
 std::string ShareText(long double percent, const std::string& decimalSeparator) {
   if (!std::isfinite(percent)) return {};
   const long double magnitude = std::fabs(percent);
+  // The four significant digits first: a share that reaches 10000 only through this rounding
+  // (9999.5) is written in the scientific form too.
+  int exponent = magnitude > 0 ? static_cast<int>(std::floor(std::log10(magnitude))) : 0;
+  auto digits = static_cast<long long>(std::round(magnitude * std::pow(10.0L, 3 - exponent)));
+  if (digits >= 10000) {
+    digits /= 10;
+    ++exponent;
+  }
   char text[64];
-  if (magnitude >= 10000.0L) {
-    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-    long double mantissa = std::round(percent / std::pow(10.0L, exponent) * 1000.0L) / 1000.0L;
-    if (std::fabs(mantissa) >= 10.0L) {
-      mantissa /= 10.0L;
-      ++exponent;
-    }
-    std::snprintf(text, sizeof text, "%.3LfE%02d", mantissa, exponent);
+  if (exponent >= 4) {
+    std::snprintf(text, sizeof text, "%s%lld.%03lldE%02d", percent < 0 ? "-" : "", digits / 1000,
+                  digits % 1000, exponent);
     return WithSeparator(text, decimalSeparator);
   }
-  int decimals = 2;
-  if (magnitude >= 1.0L) {
-    const int integerDigits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-    decimals = std::clamp(4 - integerDigits, 0, 2);
-  }
+  // At most two decimals, whichever of the two limits keeps fewer digits.
+  const int decimals = std::clamp(3 - exponent, 0, 2);
   const long double scale = std::pow(10.0L, decimals);
   const long double rounded = std::round(percent * scale) / scale;  // halves away from zero
   std::snprintf(text, sizeof text, "%.2Lf", rounded);
@@ -87,5 +87,17 @@ std::int64_t BytesOf(double value) {
 std::string GeneralText(double value, const std::string& decimalSeparator) {
   char text[64];
   std::snprintf(text, sizeof text, "%.15G", value);
-  return WithSeparator(text, decimalSeparator);
+  // C writes the exponent with a sign and at least two digits ("1E+15", "1E-05"); the general
+  // format writes "1E15" and "1E-5".
+  std::string general = text;
+  if (const auto e = general.find('E'); e != std::string::npos) {
+    std::size_t digits = e + 1;
+    if (general[digits] == '+') {
+      general.erase(digits, 1);
+    } else if (general[digits] == '-') {
+      ++digits;
+    }
+    while (digits + 1 < general.size() && general[digits] == '0') general.erase(digits, 1);
+  }
+  return WithSeparator(general, decimalSeparator);
 }

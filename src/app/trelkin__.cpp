@@ -27,6 +27,7 @@ TForm3::TForm3(TApplication* Owner) : TForm(Owner) {
   SetName("Form3");
   SetCaption("info");
   SetBorderStyle(bsNoneBorder);
+  SetToolWindow(true);  // shown beside the cursor, the keyboard stays in the main window
   SetAlphaBlend(true);
   SetAlphaBlendValue(190);
   SetLeft(449);

@@ -8,11 +8,13 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <iostream>
 
 #include "Accessible.h"
 #include "Text.h"
+#include "platform/Desktop.h"
 
 TApplication* Application = new TApplication();
 TScreen* Screen = new TScreen();
@@ -113,6 +115,33 @@ void TForm::SetAlphaBlendValue(int value) {
 
 void TForm::SetPosition(TPosition position) {
   position_ = position;
+}
+
+void TForm::SetToolWindow(bool on) {
+  toolWindow_ = on;
+}
+
+void TForm::setVisible(bool visible) {
+  if (visible && !isVisible()) ApplyWindowRole();
+  QWidget::setVisible(visible);
+}
+
+void TForm::ApplyWindowRole() {
+  const TApplication* app = owner_ ? owner_ : Application;
+  TForm* main = app ? app->MainForm() : nullptr;
+  const bool secondary = main != nullptr && main != this;
+  // Qt ties only dialogs and tool windows to their transient parent on the desktop.
+  const Qt::WindowType type = !secondary ? Qt::Window : toolWindow_ ? Qt::Tool : Qt::Dialog;
+  Qt::WindowFlags flags = (windowFlags() & ~Qt::WindowType_Mask) | type;
+  flags.setFlag(Qt::WindowDoesNotAcceptFocus, toolWindow_);
+  if (flags != windowFlags()) setWindowFlags(flags);
+  setAttribute(Qt::WA_ShowWithoutActivating, toolWindow_);
+  if (!secondary) return;
+  winId();
+  // A main window not yet on the desktop has nothing to tie to (its native window is made when it
+  // first shows).
+  windowHandle()->setTransientParent(main->windowHandle());
+  platform::KeepOffTaskbar(windowHandle());
 }
 
 void TForm::PlaceForShowing() {

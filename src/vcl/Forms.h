@@ -41,6 +41,12 @@ class TForm : public QWidget, public TControl {
   void SetAlphaBlendValue(int value);
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position);
+  // Every form but the main one belongs to the main window: transient for it, with no taskbar
+  // entry of its own. A tool window (a hint that follows the mouse) also floats over the main
+  // window and never takes the keyboard focus, which stays where it was.
+  bool ToolWindow() const { return toolWindow_; }
+  void SetToolWindow(bool on);
+  void setVisible(bool visible) override;  // gives the window its role before it shows
 
   // Shows the window modally and returns its modal result when it closes.
   int ShowModal();
@@ -66,6 +72,7 @@ class TForm : public QWidget, public TControl {
  private:
   friend class TApplication;
   void EndLoading();
+  void ApplyWindowRole();
   TApplication* owner_;
   bool loading_ = true;
   std::string caption_;
@@ -73,6 +80,7 @@ class TForm : public QWidget, public TControl {
   bool alphaBlend_ = false;
   int alphaBlendValue_ = 255;
   TPosition position_ = poDesigned;
+  bool toolWindow_ = false;
   int modalResult_ = mrNone;
   class QEventLoop* modalLoop_ = nullptr;
 };

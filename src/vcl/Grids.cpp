@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "vcl/OwnerDraw.h"
@@ -285,8 +286,10 @@ void TStringGrid::SetOptions(TGridOptions options) {
 void TStringGrid::SetScrollBars(TScrollStyle style) {
   const bool horizontal = style == ssHorizontal || style == ssBoth;
   const bool vertical = style == ssVertical || style == ssBoth;
+  horizontalScrolling_ = horizontal;
   setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  updateGeometries();
 }
 
 void TStringGrid::SetFixedColor(TColor color) {
@@ -372,6 +375,14 @@ QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers m
   const QModelIndex target = QTableWidget::moveCursor(action, modifiers);
   if (target.isValid() && target.row() < fixedRows_) return currentIndex();
   return target;
+}
+
+void TStringGrid::updateGeometries() {
+  QTableWidget::updateGeometries();
+  // Qt keeps a sideways range for columns wider than the grid even with the bar switched off,
+  // and brings the current cell into view through it (after a column's width changes, say): the
+  // grid then sat scrolled by its two grid lines. Without the bar there is nothing to scroll.
+  if (!horizontalScrolling_) horizontalScrollBar()->setRange(0, 0);
 }
 
 void TStringGrid::mousePressEvent(QMouseEvent* event) {

@@ -73,6 +73,7 @@ class TStringGrid : public QTableWidget, public TControl {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void updateGeometries() override;
   void ColorChanged() override;
   void FontChanged() override;
 
@@ -96,6 +97,7 @@ class TStringGrid : public QTableWidget, public TControl {
   int defaultRowHeight_ = 24;
   TGridOptions options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
   TColor fixedColor_ = clBtnFace;
+  bool horizontalScrolling_ = true;  // ScrollBars: both, until set
   TCanvas* canvas_ = nullptr;
   std::uint64_t emptiedGeneration_ = 0;  // counts the times a cell or row was emptied
 };

@@ -16,11 +16,11 @@ void TImageList::SetHandle(std::uintptr_t handle) {
 }
 
 int TImageList::Width() const {
-  return handle_ != 0 ? platform::SmallIconSize() : 0;
+  return handle_ != 0 ? platform::SmallIconSize() : kDefaultSize;
 }
 
 int TImageList::Height() const {
-  return handle_ != 0 ? platform::SmallIconSize() : 0;
+  return handle_ != 0 ? platform::SmallIconSize() : kDefaultSize;
 }
 
 int TImageList::Count() const {

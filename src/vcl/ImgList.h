@@ -19,13 +19,16 @@ class TImageList : public QObject {
   void SetShareImages(bool share) { shareImages_ = share; }
   bool ShareImages() const { return shareImages_; }
   void SetDrawingStyle(TDrawingStyle style) { drawingStyle_ = style; }
-  int Width() const;   // icon width, 16 with a shared small-icon list, 0 when empty
+  // The size of its images: the shared list's, else the list's own default of 16, so that what
+  // is drawn beside the images keeps its place when no list is attached.
+  int Width() const;
   int Height() const;
   int Count() const;
   // Draws image `index` with its top-left corner at (x, y), transparently.
   void Draw(TCanvas* canvas, int x, int y, int index) const;
 
  private:
+  static constexpr int kDefaultSize = 16;
   std::uintptr_t handle_ = 0;
   bool shareImages_ = false;
   TDrawingStyle drawingStyle_ = dsNormal;

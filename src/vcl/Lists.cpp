@@ -260,6 +260,19 @@ void TListBox::paintEvent(QPaintEvent* event) {
   QListWidget::paintEvent(event);
 }
 
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const {
+  // Qt's single selection lets Ctrl+click and Ctrl+Space take the selection off the selected
+  // entry, and a click below the last row clears it; a list box keeps its entry selected,
+  // whatever modifier keys are held.
+  using Flag = QItemSelectionModel;
+  const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  const bool takesAway = (command & (Flag::Deselect | Flag::Toggle | Flag::Clear)) != 0;
+  if (!takesAway) return command;
+  if (!index.isValid()) return Flag::NoUpdate;
+  return Flag::ClearAndSelect | Flag::Rows;
+}
+
 // The rows are drawn in the control's colour and font: a change shows at once.
 void TListBox::ColorChanged() {
   viewport()->update();

@@ -445,5 +445,34 @@ TEST_F(GridDrawingTest, PlaceholderRowOfADirectoryWithoutSubdirectoriesShowsNoth
   }
 }
 
+// Without the system's icon list nothing shows in the icon places, and the texts stay where
+// they stand beside the icons: the list keeps its icon width of 16.
+TEST_F(GridDrawingTest, WithoutAnIconListTheTextsKeepTheirPlace) {
+  dir = tree.Dir("drive/start");
+  tree.Dir("drive/start/target/second");
+  Start(dir);
+  Form1->ListBox1->SetItemIndex(1);
+  ShowPanes(false, true, false);
+  ASSERT_NE(Form1->ImageList2->Handle(), 0u);
+  const QRect listRow = ListRow(0);  // "..", not selected: stripe
+  const QRect nameCell = Cell(0, 1);
+  const auto textLefts = [&](int iconRoom) {
+    const QImage list = GrabList();
+    const QImage grid = Grab(Form1->StringGrid1);
+    return std::pair{
+        Ink(list, listRow.adjusted(iconRoom, 1, 0, -1), kListStripe).left() - listRow.left(),
+        Ink(grid, nameCell.adjusted(iconRoom + 6, 0, -1, -1), kWhite).left() - nameCell.left()};
+  };
+  const auto withIcons = textLefts(16 + 2);
+  EXPECT_EQ(withIcons.first, 16 + 4 + 1);  // the first column of the dots' ink
+  EXPECT_NEAR(withIcons.second, 16 + 12, 1);
+
+  Form1->ImageList2->SetHandle(0);
+  Form1->ListBox1->viewport()->update();
+  Form1->StringGrid1->viewport()->update();
+  EXPECT_EQ(Form1->ImageList2->Width(), 16);
+  EXPECT_EQ(textLefts(0), withIcons);  // no icon ink before the texts, and the texts in place
+}
+
 }  // namespace
 }  // namespace apptest

@@ -96,6 +96,20 @@ TEST_F(InfoWindowTest, EmptySubdirectoryShowsZeroBytes) {
   EXPECT_EQ(Form3->Label4->Caption(), "0.00 B (0 b)");
 }
 
+// From 10^15 bytes on the exact count takes the exponent form of the general format.
+TEST_F(InfoWindowTest, AnExactCountOf10To15ShowsTheGeneralExponentForm) {
+  StartWithBars();
+  Form1->Series2->Clear();
+  Form1->Series2->Add(1e15, "huge", clDefault);
+  Form1->Series2->Add(1234567890123456.0, "larger", clDefault);
+  QApplication::processEvents();
+  MoveTo(PointOn(Bar("huge")));
+  ASSERT_TRUE(Form3->isVisible());
+  EXPECT_EQ(Form3->Label4->Caption(), "931322.57 GB (1E15 b)");
+  MoveTo(PointOn(Bar("larger")));
+  EXPECT_EQ(Form3->Label4->Caption(), SizeLine(1234567890123456, "1.23456789012346E15"));
+}
+
 TEST_F(InfoWindowTest, OffTheBarsTheWindowHidesAndTakesWidth190) {
   StartWithBars();
   MoveTo(PointOn(Bar(kLongName)));

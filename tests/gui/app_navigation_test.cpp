@@ -266,6 +266,52 @@ TEST_F(MainWindowTest, ArrowKeysWithoutAutoMeasureNothingUntilCtrlD) {
   EXPECT_EQ(Form1->Label9->Caption(), "5.00 B");
 }
 
+// Ctrl+click and Ctrl+Space on the selected directory leave it selected and measure nothing (the
+// selection did not change); Ctrl+D, Auto and Enter then act on it as before.
+TEST_F(MainWindowTest, CtrlClickAndCtrlSpaceKeepTheDirectorySelectedForEnterCtrlDAndAuto) {
+  const std::string start = tree.Dir("drive/start");
+  tree.File("drive/start/a/f", 5);
+  tree.Dir("drive/start/a/inner");
+  tree.Dir("drive/start/b");
+  const struct {
+    const char* What;
+    std::function<void()> Do;
+  } gestures[] = {
+      {"Ctrl+click",
+       [this] {
+         QTest::mouseClick(Form1->ListBox1->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                           RowCentre(1));
+       }},
+      {"Ctrl+Space", [this] { PressOnList(Qt::Key_Space, Qt::ControlModifier); }},
+  };
+  for (const auto& gesture : gestures) {
+    SCOPED_TRACE(gesture.What);
+    Start(start);
+    ClickRow(1);  // Auto is on: "a" is measured
+    reports = 0;
+    CountReports();
+    gesture.Do();
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), 1);
+    EXPECT_EQ(reports, 0);
+
+    PressOnList(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(Form1->Label8->Caption(), start + "a/");
+    QTest::mouseClick(Form1->CheckBox1, Qt::LeftButton);  // Auto off, then on: measures at once
+    QTest::mouseClick(Form1->CheckBox1, Qt::LeftButton);
+    EXPECT_EQ(reports, 2);
+    gesture.Do();
+    PressOnList(Qt::Key_Return);
+    EXPECT_EQ(Form1->CurrentDirectory(), start + "a/");
+    EXPECT_EQ(ListEntries(), (std::vector<std::string>{"..", "inner"}));
+    delete Form1;
+    Form1 = nullptr;
+    delete Form3;
+    Form3 = nullptr;
+    ASSERT_EQ(::chdir(start.c_str()), 0);
+  }
+}
+
 // Chooses drive `index` as a user would: by keyboard in the closed box.
 void ChooseDriveByKeyboard(TComboBox* box, int index) {
   box->activateWindow();

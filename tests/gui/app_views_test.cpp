@@ -2,6 +2,7 @@
 // the size report that follows every switch.
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <deque>
@@ -349,6 +350,34 @@ TEST_F(ViewsTest, WithoutPanesTheAreaIsBlueAndItsMenuStillOpens) {
   EXPECT_TRUE(Form1->PieShown());
   ExpectArrangement(kArrangements[0]);
   EXPECT_TRUE(exceptions.empty());
+}
+
+// The grid's columns are together two grid lines wider than the grid; without a horizontal
+// scroll bar nothing may scroll them sideways, also not Qt bringing the focused current cell
+// into view after the name column's width changes.
+TEST_F(ViewsTest, FocusedGridKeepsItsLeftEdgeThroughEverySwitch) {
+  StartWithSelection();
+  ShowPanes(false, true, false);
+  TStringGrid* grid = Form1->StringGrid1;
+  // A click into the size column focuses the grid and makes that column the current one.
+  Form1->activateWindow();
+  const TRect size = grid->CellRect(1, 2);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->viewport()->mapFrom(grid, QPoint(size.Left + 20, size.Top + 5)));
+  QApplication::processEvents();
+  ASSERT_TRUE(grid->hasFocus());
+  ASSERT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+  for (const Arrangement& arrangement : kArrangements) {
+    if (!arrangement.List) continue;
+    SCOPED_TRACE(Describe(arrangement));
+    ShowPanes(arrangement.Pie, arrangement.List, arrangement.Bars);
+    ASSERT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    for (int row = 0; row < grid->RowCount(); ++row) {
+      EXPECT_EQ(grid->CellRect(0, row).Left, 0) << "row " << row;
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 #include "vcl/ExtCtrls.h"
@@ -230,6 +231,40 @@ TEST(Form, CloseOfAModelessFormHidesIt) {
   form.show();
   form.Close();
   EXPECT_FALSE(form.isVisible());
+}
+
+// Every form but the main one belongs to the main window: the desktop gets it as a dialog (or, as
+// a tool window, a utility window that never takes the focus) transient for the main window.
+TEST(Form, SecondaryFormsBelongToTheMainWindow) {
+  LocalApplication local;
+  TForm* main = nullptr;
+  local.app.CreateForm(main);
+  main->show();
+  ASSERT_NE(main->windowHandle(), nullptr);
+  const struct {
+    const char* What;
+    bool Tool;
+    Qt::WindowType Type;
+  } cases[] = {{"a form", false, Qt::Dialog}, {"a tool window", true, Qt::Tool}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TForm form(&local.app);
+    form.SetBorderStyle(bsNoneBorder);
+    form.SetToolWindow(c.Tool);
+    EXPECT_EQ(form.ToolWindow(), c.Tool);
+    for (int showing = 0; showing < 2; ++showing) {
+      form.show();
+      ASSERT_NE(form.windowHandle(), nullptr);
+      EXPECT_EQ(form.windowType(), c.Type);
+      EXPECT_EQ(form.windowHandle()->transientParent(), main->windowHandle());
+      EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+      EXPECT_EQ(form.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus), c.Tool);
+      EXPECT_EQ(form.testAttribute(Qt::WA_ShowWithoutActivating), c.Tool);
+      form.hide();
+    }
+  }
+  EXPECT_EQ(main->windowType(), Qt::Window);
+  EXPECT_EQ(main->windowHandle()->transientParent(), nullptr);
 }
 
 TEST(Screen, WorkAreaIsTheScreensAvailableGeometry) {

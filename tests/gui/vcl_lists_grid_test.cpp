@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -281,6 +283,56 @@ TEST_F(GridTest, HeaderRowStaysInViewWhileTheRowsScroll) {
   // The header strip, not a scrolled row (those would show the highlight or a text).
   EXPECT_EQ(grid->CellRect(0, 0).Top, 0);
   EXPECT_EQ(Pixel(image, grid->CellRect(1, 0).Right - 5, 8), Rgb(kBlue));
+}
+
+// The columns fill the grid as the program sets them, so with their grid lines they are two
+// pixels wider than it. Without a horizontal scroll bar nothing may move them sideways.
+TEST_F(GridTest, WithoutAHorizontalScrollBarTheColumnsNeverMoveSideways) {
+  Fill({"a", "b", "c"}, {"1", "2", "3"});
+  const auto fitColumns = [this] { grid->SetColWidths(0, grid->width() - grid->ColWidths(1)); };
+  fitColumns();
+  vcltest::Focus(grid);
+  const TRect size = grid->CellRect(1, 2);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->viewport()->mapFrom(grid, QPoint(size.Left + 20, size.Top + 5)));
+  ASSERT_EQ(grid->currentColumn(), 1);
+  const struct {
+    const char* What;
+    std::function<void()> Do;
+  } actions[] = {
+      {"the name column set to fit again", fitColumns},
+      {"the name column narrowed and widened",
+       [&] {
+         grid->SetColWidths(0, 50);
+         fitColumns();
+       }},
+      {"the rows refilled",
+       [&] {
+         Fill({"d", "e"}, {"4", "5"});
+       }},
+      {"the current cell brought into view", [&] { grid->scrollTo(grid->currentIndex()); }},
+      {"the End key", [&] { QTest::keyClick(grid, Qt::Key_End); }},
+      {"the Right key", [&] { QTest::keyClick(grid, Qt::Key_Right); }},
+      {"a sideways wheel turn",
+       [&] {
+         QWheelEvent wheel(QPointF(50, 30), grid->viewport()->mapToGlobal(QPointF(50, 30)),
+                           QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+         QApplication::sendEvent(grid->viewport(), &wheel);
+       }},
+      {"the grid made narrower",
+       [&] {
+         grid->SetWidth(250);
+         fitColumns();
+       }},
+  };
+  for (const auto& action : actions) {
+    action.Do();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << action.What;
+    EXPECT_EQ(grid->CellRect(0, 0).Left, 0) << action.What;
+    EXPECT_EQ(grid->CellRect(0, 1).Left, 0) << action.What;
+  }
 }
 
 TEST_F(GridTest, FocusedGridFramesItsCurrentRow) {

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QListWidget>
 #include <QTest>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -116,6 +117,71 @@ TEST_F(ListBoxTest, MouseClickOnAnotherRowFiresClickOnce) {
   EXPECT_EQ(list->ItemIndex(), 3);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(3));  // same row again
   EXPECT_EQ(clicks, (std::vector<int>{3}));
+}
+
+// One entry stays selected whatever the user does with the modifier keys: a click or Space with
+// Ctrl on the selected entry does not take its selection away, and a click below the last row
+// leaves it too. Nothing changes, so nothing fires.
+TEST_F(ListBoxTest, TheUserCannotLeaveTheListWithoutASelection) {
+  list->SetHeight(10 * kRowHeight + 4);  // room below the last row
+  const QPoint belowTheRows(20, list->ItemRect(7).Bottom + 4);
+  ASSERT_LT(belowTheRows.y(), list->viewport()->height());
+  const struct {
+    const char* What;
+    std::function<void()> Do;
+  } actions[] = {
+      {"Ctrl+click",
+       [&] {
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(2));
+       }},
+      {"Ctrl+Shift+click",
+       [&] {
+         QTest::mouseClick(list->viewport(), Qt::LeftButton,
+                           Qt::ControlModifier | Qt::ShiftModifier, RowCentre(2));
+       }},
+      {"Shift+click",
+       [&] {
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, RowCentre(2));
+       }},
+      {"Ctrl+double click",
+       [&] {
+         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(2));
+       }},
+      {"Ctrl+Space", [&] { QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier); }},
+      {"Space", [&] { QTest::keyClick(list, Qt::Key_Space); }},
+      {"Ctrl+Shift+Space",
+       [&] { QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier); }},
+      {"Ctrl+A", [&] { QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier); }},
+      {"a click below the rows",
+       [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, belowTheRows); }},
+      {"Ctrl+click below the rows",
+       [&] {
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, belowTheRows);
+       }},
+  };
+  for (const auto& action : actions) {
+    list->SetItemIndex(2);
+    action.Do();
+    QApplication::processEvents();
+    EXPECT_EQ(list->ItemIndex(), 2) << action.What;
+    EXPECT_EQ(list->selectionModel()->selectedIndexes().size(), 1) << action.What;
+    EXPECT_TRUE(clicks.empty()) << action.What;
+    clicks.clear();
+  }
+}
+
+// With Ctrl held a click on another entry selects that one alone, as a plain click does.
+TEST_F(ListBoxTest, CtrlClickOnAnotherEntryMovesTheSelection) {
+  list->SetItemIndex(2);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(5));
+  EXPECT_EQ(list->ItemIndex(), 5);
+  EXPECT_EQ(list->selectionModel()->selectedIndexes().size(), 1);
+  EXPECT_EQ(clicks, (std::vector<int>{5}));
+  QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+  QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(list->ItemIndex(), 6);
+  EXPECT_EQ(list->selectionModel()->selectedIndexes().size(), 1);
+  EXPECT_EQ(clicks, (std::vector<int>{5, 6}));
 }
 
 TEST_F(ListBoxTest, DraggingWithTheButtonHeldReportsWhereTheSelectionEnded) {

@@ -267,10 +267,10 @@ TEST_F(AttachedMenuTest, ItemsAddedAfterAttachingTakeTheirShortCutsToo) {
 
 // --- The shared small-icon list --------------------------------------------------------------
 
-TEST(ImageList, IsEmptyUntilTheSystemListIsAttached) {
+TEST(ImageList, IsEmptyButKeepsItsImageSizeUntilTheSystemListIsAttached) {
   TImageList images(nullptr);
-  EXPECT_EQ(images.Width(), 0);
-  EXPECT_EQ(images.Height(), 0);
+  EXPECT_EQ(images.Width(), 16);
+  EXPECT_EQ(images.Height(), 16);
   EXPECT_EQ(images.Count(), 0);
   const std::uintptr_t handle = platform::SystemSmallImageList();
   ASSERT_NE(handle, 0u);

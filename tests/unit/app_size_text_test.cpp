@@ -86,6 +86,24 @@ TEST(ShareText, RoundsToFourSignificantDigitsAndTwoDecimals) {
   EXPECT_EQ(ShareText(12345.6L, ","), "1,235E04");
 }
 
+// The rounding to four significant digits comes first: a share that reaches 10000 only through
+// it takes the scientific form as well.
+TEST(ShareText, ChoosesTheFormAfterRoundingToFourSignificantDigits) {
+  const struct {
+    long double percent;
+    const char* text;
+  } cases[] = {
+      {9999.49L, "9999.00"},  {9999.5L, "1.000E04"},   {9999.75L, "1.000E04"},
+      {9999.99L, "1.000E04"}, {-9999.5L, "-1.000E04"}, {10000.0L, "1.000E04"},
+      {99994.9L, "9.999E04"}, {99995.0L, "1.000E05"},  {999.96L, "1000.00"},
+      {99.9951L, "100.00"},   {9.99951L, "10.00"},     {1.5e30L, "1.500E30"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShareText(c.percent, "."), c.text) << static_cast<double>(c.percent);
+  }
+  EXPECT_EQ(ShareText(9999.5L, ","), "1,000E04");
+}
+
 TEST(ShareText, UndefinedShareGivesEmptyText) {
   EXPECT_EQ(ShareText(std::numeric_limits<long double>::infinity(), "."), "");
   EXPECT_EQ(ShareText(std::numeric_limits<long double>::quiet_NaN(), "."), "");
@@ -95,8 +113,30 @@ TEST(GeneralText, WholeNumbersShowPlainDigitsUpTo15) {
   EXPECT_EQ(GeneralText(1536, "."), "1536");
   EXPECT_EQ(GeneralText(0, "."), "0");
   EXPECT_EQ(GeneralText(999999999999999.0, "."), "999999999999999");
-  EXPECT_EQ(GeneralText(1234567890123456.0, "."), "1.23456789012346E+15");
   EXPECT_EQ(GeneralText(1.5, ","), "1,5");
+}
+
+// The exponent form of the general format: "E", a minus sign only for a negative exponent, and
+// no leading zeros.
+TEST(GeneralText, ExponentFormHasNoPlusSignAndNoLeadingZeros) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {1e15, "1E15"},
+      {1234567890123456.0, "1.23456789012346E15"},
+      {999999999999999.9, "1E15"},  // 15 digits round up to the next power of ten
+      {9.2233720368547758e18, "9.22337203685478E18"},
+      {1e100, "1E100"},
+      {-2.5e20, "-2.5E20"},
+      {0.0001, "0.0001"},
+      {0.00001, "1E-5"},
+      {1.25e-10, "1.25E-10"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GeneralText(c.value, "."), c.text) << c.value;
+  }
+  EXPECT_EQ(GeneralText(1.5e20, ","), "1,5E20");
 }
 
 }  // namespace
