@@ -1,5 +1,6 @@
 // The application object's background work: a worker thread, and a GUI thread that waits for it
 // with its windows painted and the user's input held.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -63,6 +64,11 @@ void TApplication::WaitForWork(BackgroundJob& job) {
   QEventLoop loop;
   job.Loop = &loop;
   InputHold hold;
+  // Qt's glib dispatcher looks at what was posted or queued before only when woken; a wait begun
+  // inside the delivery of such an event would otherwise leave the rest of them waiting too.
+  if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher()) {
+    dispatcher->wakeUp();
+  }
   if (!job.Done.load(std::memory_order_acquire)) {
     loop.exec(hold.Holding() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   }

@@ -75,12 +75,7 @@ class InputHold::Handler : public QWindowSystemEventHandler {
     for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
       Qwsi::windowSystemEventQueue.prepend(*it);
     }
-    const bool any = !held_.empty();
     held_.clear();
-    if (!any) return;
-    if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher()) {
-      dispatcher->wakeUp();
-    }
   }
 
   void Discard() {
@@ -98,9 +93,17 @@ InputHold::InputHold() : handler_(std::make_unique<Handler>()) {
 }
 
 InputHold::~InputHold() {
-  if (!handler_) return;
-  Qwsi::removeWindowSystemEventhandler(handler_.get());
-  handler_->GiveBack();
+  if (handler_) {
+    Qwsi::removeWindowSystemEventhandler(handler_.get());
+    handler_->GiveBack();
+  }
+  // Qt's dispatcher looks at the queue again only when woken; without this, input left queued
+  // would wait for the next event of the window system.
+  if (Qwsi::windowSystemEventsQueued() > 0) {
+    if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher()) {
+      dispatcher->wakeUp();
+    }
+  }
 }
 
 bool InputHold::Holding() const {
