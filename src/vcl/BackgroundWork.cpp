@@ -3,7 +3,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
-#include <QMetaObject>
 
 #include <cstdlib>
 #include <exception>
@@ -18,11 +17,16 @@ struct TApplication::BackgroundJob {
   std::atomic<bool> Cancel{false};
   std::atomic<bool> Done{false};
   std::exception_ptr Error;  // written before Done
+  // The GUI thread's event dispatcher, which lives as long as the program.
+  QAbstractEventDispatcher* Dispatcher = nullptr;
   // GUI thread only:
   QEventLoop* Loop = nullptr;
   bool Abandoned = false;
 };
 
+// The worker tells that it is done only by the flag and by waking the GUI thread's dispatcher
+// (made for calls from any thread): no Qt object is created on one thread and ended on the
+// other, and a worker that ends after the wait was abandoned finds nothing gone.
 void TApplication::RunJob(const std::shared_ptr<BackgroundJob>& job) {
   try {
     job->Work(job->Cancel);
@@ -30,25 +34,20 @@ void TApplication::RunJob(const std::shared_ptr<BackgroundJob>& job) {
     job->Error = std::current_exception();
   }
   job->Done.store(true, std::memory_order_release);
-  // Wakes the waiting GUI thread; the job tells whether anyone still waits for it.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [job] {
-        if (job->Loop) job->Loop->quit();
-      },
-      Qt::QueuedConnection);
+  job->Dispatcher->wakeUp();
 }
 
 bool TApplication::RunWork(std::function<void(const std::atomic<bool>&)> work) {
   if (current_ || ending_) return false;
   auto job = std::make_shared<BackgroundJob>();
   job->Work = std::move(work);
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  job->Dispatcher = QCoreApplication::eventDispatcher();
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !job->Dispatcher) {
     job->Work(job->Cancel);  // no window to keep painted
     return true;
   }
-  current_ = job;
   std::thread worker(RunJob, job);
+  current_ = job;
   WaitForWork(*job);
   current_.reset();
   if (job->Abandoned) {
@@ -63,12 +62,14 @@ bool TApplication::RunWork(std::function<void(const std::atomic<bool>&)> work) {
 void TApplication::WaitForWork(BackgroundJob& job) {
   QEventLoop loop;
   job.Loop = &loop;
+  // The dispatcher says it is awake after every round of events, the worker's wake-up included.
+  QObject::connect(job.Dispatcher, &QAbstractEventDispatcher::awake, &loop, [&job, &loop] {
+    if (job.Done.load(std::memory_order_acquire)) loop.quit();
+  });
   InputHold hold;
   // Qt's glib dispatcher looks at what was posted or queued before only when woken; a wait begun
   // inside the delivery of such an event would otherwise leave the rest of them waiting too.
-  if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher()) {
-    dispatcher->wakeUp();
-  }
+  job.Dispatcher->wakeUp();
   if (!job.Done.load(std::memory_order_acquire)) {
     loop.exec(hold.Holding() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   }

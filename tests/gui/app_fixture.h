@@ -168,7 +168,8 @@ class MainWindowTest : public ::testing::Test {
                                  .FreeSpace = std::move(freeSpace)});
   }
   void SetDiskSpace(std::int64_t capacity, std::int64_t freeSpace) {
-    SetDiskSpace([capacity](int, const std::string&) { return capacity; }, [freeSpace](int, const std::string&) { return freeSpace; });
+    SetDiskSpace([capacity](int, const std::string&) { return capacity; },
+                 [freeSpace](int, const std::string&) { return freeSpace; });
   }
   bool Empty(const TStringList& list) const { return list.Count() == 0; }
   bool ScratchListsEmpty() const {

@@ -8,6 +8,7 @@
 
 #include "app/SizeReport.h"
 #include "app_fixture.h"
+#include "gui_call.h"
 #include "queued_input.h"
 
 namespace apptest {
@@ -17,7 +18,8 @@ namespace {
 // `during` on the GUI thread; writes down the path of every walk.
 class HeldWalk {
  public:
-  explicit HeldWalk(std::function<void(HeldWalk&)> during) : during_(std::move(during)) {
+  explicit HeldWalk(std::function<void(HeldWalk&)> during)
+      : during_([this, during = std::move(during)] { during(*this); }) {
     SetWalkHook([this](const std::string& path) { OnWalk(path); });
   }
   ~HeldWalk() {
@@ -50,14 +52,13 @@ class HeldWalk {
     if (walked_.size() != 1 || QThread::currentThread() == QCoreApplication::instance()->thread())
       return;
     holding_ = true;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [this] { during_(*this); }, Qt::QueuedConnection);
+    during_.Fire();
     // Bounded only so that a report that never lets go fails its test instead of hanging it.
     releasedChanged_.wait_for(lock, std::chrono::minutes(1), [this] { return released_; });
     holding_ = false;
   }
 
-  std::function<void(HeldWalk&)> during_;
+  GuiCall during_;
   mutable std::mutex mutex_;
   std::condition_variable releasedChanged_;
   bool released_ = false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_call.h"
 #include "queued_input.h"
 #include "vcl/Forms.h"
 
@@ -54,17 +55,19 @@ void ShowActive(QWidget& w) {
 
 using Log = std::vector<std::string>;
 
-// Work that asks the GUI thread to run `during` and then waits until it is released; it returns
+// Work that has the GUI thread run `during` and then waits until it is released; it returns
 // whether it was told to stop.
 struct HeldWork {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::shared_ptr<std::atomic<bool>> returned = std::make_shared<std::atomic<bool>>(false);
+  std::unique_ptr<GuiCall> call;
 
   auto Work(std::function<void()> during) {
+    call = std::make_unique<GuiCall>(std::move(during));
     return [released = released, returned = returned,
-            during = std::move(during)](const std::atomic<bool>& cancel) {
-      QMetaObject::invokeMethod(QCoreApplication::instance(), during, Qt::QueuedConnection);
+            call = call.get()](const std::atomic<bool>& cancel) {
+      call->Fire();
       released.wait();
       returned->store(true);
       return cancel.load();
