@@ -8,6 +8,7 @@
 
 #include "app/SizeReport.h"
 #include "app_fixture.h"
+#include "event_counter.h"
 #include "gui_call.h"
 #include "queued_input.h"
 
@@ -64,22 +65,6 @@ class HeldWalk {
   bool released_ = false;
   bool holding_ = false;
   std::vector<std::string> walked_;
-};
-
-// Counts the events of one type that reach an object.
-class EventCounter : public QObject {
- public:
-  EventCounter(QObject* watched, QEvent::Type type) : type_(type) {
-    watched->installEventFilter(this);
-  }
-  int count = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == type_) ++count;
-    return false;
-  }
-
- private:
-  QEvent::Type type_;
 };
 
 // Counts the paint events of a window and of every widget in it.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "event_counter.h"
 #include "gui_call.h"
 #include "queued_input.h"
 #include "vcl/Forms.h"
@@ -61,34 +62,20 @@ struct HeldWork {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::shared_ptr<std::atomic<bool>> returned = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> toldToStop = std::make_shared<std::atomic<bool>>(false);
   std::unique_ptr<GuiCall> call;
 
   auto Work(std::function<void()> during) {
     call = std::make_unique<GuiCall>(std::move(during));
-    return [released = released, returned = returned,
+    return [released = released, returned = returned, toldToStop = toldToStop,
             call = call.get()](const std::atomic<bool>& cancel) {
       call->Fire();
       released.wait();
+      toldToStop->store(cancel.load());
       returned->store(true);
       return cancel.load();
     };
   }
-};
-
-// Counts the events of one type that reach an object.
-class EventCounter : public QObject {
- public:
-  EventCounter(QObject* watched, QEvent::Type type) : type_(type) {
-    watched->installEventFilter(this);
-  }
-  int count = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == type_) ++count;
-    return false;
-  }
-
- private:
-  QEvent::Type type_;
 };
 
 TEST(ExcludeUserInputEvents, HoldsQueuedInputAndTheWindowsCloseRequestToo) {
@@ -189,20 +176,11 @@ TEST(BackgroundWork, ClosingTheMainFormAbandonsTheWaitAndTellsTheWorkToStop) {
   ASSERT_EQ(Application->MainForm(), form);
   ShowActive(*form);
   HeldWork held;
-  int pressesDuring = 0;
   const auto during = [&] {
     queuedinput::Click(form->windowHandle(), {10, 10});
     queuedinput::Close(form->windowHandle());
   };
-  struct PressCounter : QObject {
-    int* presses;
-    explicit PressCounter(int* p) : presses(p) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::MouseButtonPress) ++*presses;
-      return false;
-    }
-  } filter(&pressesDuring);
-  form->installEventFilter(&filter);
+  EventCounter presses(form, QEvent::MouseButtonPress);
 
   const std::optional<bool> result = Application->RunInBackground(held.Work(during));
   EXPECT_FALSE(result.has_value()) << "the wait was abandoned";
@@ -210,12 +188,13 @@ TEST(BackgroundWork, ClosingTheMainFormAbandonsTheWaitAndTellsTheWorkToStop) {
   EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(Application->Waiting());
   QCoreApplication::processEvents();
-  EXPECT_EQ(pressesDuring, 0) << "input made before the close goes with the program";
+  EXPECT_EQ(presses.count, 0) << "input made before the close goes with the program";
   EXPECT_EQ(queuedinput::QueuedEvents(), 0);
 
   held.release.set_value();
   Application->WaitForAbandonedWork();
   EXPECT_TRUE(held.returned->load());
+  EXPECT_TRUE(held.toldToStop->load());
   delete form;
 }
 

@@ -27,8 +27,8 @@ class Tree {
  public:
   Tree() {
     char pattern[] = "/tmp/varnelo-report-XXXXXX";
-    root_ = ::mkdtemp(pattern);
-    root_ += '/';
+    // Resolved, as the program's own paths are.
+    root_ = fs::canonical(::mkdtemp(pattern)).string() + '/';
   }
   ~Tree() { fs::remove_all(root_); }
   Tree(const Tree&) = delete;
