@@ -10,6 +10,8 @@ packages=(
   clang-format
   fonts-liberation fonts-dejavu-core adwaita-icon-theme
   xvfb xauth xdotool x11-apps x11-utils imagemagick
+  desktop-file-utils appstream dpkg-dev file man-db
+  dbus dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -77,6 +77,13 @@ std::string ShareText(long double percent, const std::string& decimalSeparator) 
   return WithSeparator(text, decimalSeparator);
 }
 
+std::int64_t BytesOf(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 9.2233720368547758e18) return INT64_MAX;
+  if (value <= -9.2233720368547758e18) return INT64_MIN;
+  return static_cast<std::int64_t>(value);
+}
+
 std::string GeneralText(double value, const std::string& decimalSeparator) {
   char text[64];
   std::snprintf(text, sizeof text, "%.15G", value);

@@ -18,3 +18,7 @@ std::string ShareText(long double percent, const std::string& decimalSeparator);
 
 // A value in the general format with 15 significant digits ("1536", "1.23456789012346E+15").
 std::string GeneralText(double value, const std::string& decimalSeparator);
+
+// A chart value as a byte count: truncated toward zero; a value beyond the 64-bit range keeps to
+// its limit.
+std::int64_t BytesOf(double value);

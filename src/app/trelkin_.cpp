@@ -464,17 +464,17 @@ void TForm1::Chart2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X
   Form3->SetLeft(cursor.X + 16);
   Form3->Label2->SetCaption(name);
 
-  const double value = Series2->XValue(index);
-  // Truncated toward zero; a value beyond the 64-bit range keeps to its limit.
-  const std::int64_t bytes = value >= 9.2233720368547758e18    ? INT64_MAX
-                             : value <= -9.2233720368547758e18 ? INT64_MIN
-                                                               : static_cast<std::int64_t>(value);
-  const std::string sizeLine =
-      FormatSize(bytes) + " (" + GeneralText(value, platform::DecimalSeparatorText()) + " b)";
+  const std::string sizeLine = BarSizeText(index);
   const int sizeWidth = Form3->Label4->TextWidth(sizeLine) + 48;
   if (sizeWidth > nameWidth) Form3->SetWidth(sizeWidth);
   Form3->Label4->SetCaption(sizeLine);
   Form3->Show();
+}
+
+std::string TForm1::BarSizeText(int index) const {
+  const double value = Series2->XValue(index);
+  return FormatSize(BytesOf(value)) + " (" + GeneralText(value, platform::DecimalSeparatorText()) +
+         " b)";
 }
 
 void TForm1::Label12Click(TObject* /*Sender*/) {

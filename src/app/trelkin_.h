@@ -104,6 +104,8 @@ class TForm1 : public TForm {
 
   // Formats a byte count for display (also used by the bar info window).
   std::string FormatSize(std::int64_t bytes) const;
+  // The size line the bar info window shows for bar `index`: "1.50 KB (1536 b)".
+  std::string BarSizeText(int index) const;
 
   static constexpr int kMaxDrives = 255;
 

@@ -1,6 +1,8 @@
 // The main window's controls with their design settings and handler bindings.
 #include <memory>
+#include <utility>
 
+#include "app/SizeText.h"
 #include "app/trelkin_.h"
 #include "vcl/Pictures.h"
 
@@ -42,6 +44,32 @@ TMenuItem* MakeItem(TPopupMenu* menu, const char* name, const std::string& capti
   item->SetCaption(caption);
   menu->Add(item);
   return item;
+}
+
+// What screen readers call the controls: the captions name the controls and values beside
+// them, the pictures and panes get names of what they show, and the charts read their sizes as
+// the program writes them.
+void NameForScreenReaders(TForm1* form) {
+  form->Label3->SetFocusControl(form->ComboBox1);
+  form->Label4->SetFocusControl(form->Edit1);
+  form->Label5->SetFocusControl(form->ListBox1);
+  const std::pair<TLabel*, TLabel*> captionsAndValues[] = {
+      {form->Label6, form->Label8},   {form->Label1, form->Label9},  {form->Label13, form->Label14},
+      {form->Label15, form->Label16}, {form->Label7, form->Label10}, {form->Label2, form->Label11},
+      {form->Label17, form->Label18}};
+  for (const auto& [caption, value] : captionsAndValues) caption->SetFocusControl(value);
+
+  form->Image2->SetAccessibleName("Otwarty katalog");
+  form->Image1->SetAccessibleName("Dysk twardy");
+  form->Chart1->SetAccessibleName(form->Kolko1->Caption());
+  form->StringGrid1->SetAccessibleName(form->Lista1->Caption());
+  form->Chart2->SetAccessibleName(form->Wykres21->Caption());
+  form->Series1->OnGetValueText = [form](TChartSeries*, int index, std::string& text) {
+    text = form->FormatSize(BytesOf(form->Series1->PieValue(index)));
+  };
+  form->Series2->OnGetValueText = [form](TChartSeries*, int index, std::string& text) {
+    text = form->BarSizeText(index);
+  };
 }
 
 }  // namespace
@@ -309,6 +337,7 @@ void TForm1::CreateLayout() {
   }
 
   XPManifest1 = new TXPManifest();
+  NameForScreenReaders(this);
 
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnResize = [this](TObject* s) { FormResize(s); };

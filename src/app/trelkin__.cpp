@@ -53,6 +53,9 @@ TForm3::TForm3(TApplication* Owner) : TForm(Owner) {
   Label3 = MakeInfoLabel(Panel1, "Label3", 16, 64, "Rozmiar :", 0, false);
   Label3->SetParentColor(true);
   Label4 = MakeInfoLabel(Panel1, "Label4", 24, 88, "Label2", fsBold, true);
+  // Screen readers read each value under the caption above it.
+  Label1->SetFocusControl(Label2);
+  Label3->SetFocusControl(Label4);
 }
 
 void TForm3::FormClick(TObject* /*Sender*/) {

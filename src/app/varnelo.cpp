@@ -1,14 +1,18 @@
 // Start-up: the application object, the main window, the bar info window and the message loop.
+// The program takes no arguments of its own; the toolkit's own options (-platform, -style,
+// -display, ...) reach it through the command line handed on here.
 #include <exception>
 
 #include "app/trelkin_.h"
 #include "app/trelkin__.h"
 #include "vcl/Forms.h"
 
-int main() {
+int main(int argc, char** argv) {
   try {
-    Application->Initialize();
+    Application->Initialize(argc, argv);
     Application->SetTitle("Varnelo");
+    // The installed desktop entry's name, so the desktop matches the window with the entry.
+    Application->SetDesktopFileName(VARNELO_APP_ID);
     Application->CreateForm(Form1);
     Application->CreateForm(Form3);
     Application->Run();

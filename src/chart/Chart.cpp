@@ -7,9 +7,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
+#include "ChartAccessible.h"
+#include "vcl/OwnerDraw.h"
 #include "vcl/Text.h"
 
 using namespace ChartGeometry;
@@ -78,11 +81,22 @@ QString ValueText(double value, const std::string& format) {
 
 void TChartSeries::Clear() {
   points_.clear();
-  Changed();
+  PointsChanged();
 }
 
 void TChartSeries::Changed() {
   if (chart_) chart_->update();
+}
+
+void TChartSeries::PointsChanged() {
+  Changed();
+  if (chart_) chart_->PointsChanged();
+}
+
+std::string TChartSeries::ValueText(int index) {
+  std::string text = FormatChartValue(ShownValue(index), valueFormat_);
+  if (OnGetValueText) FireEvent([&] { OnGetValueText(this, index, text); });
+  return text;
 }
 
 TColor TChartSeries::ValueColor(int index) const {
@@ -93,8 +107,14 @@ TColor TChartSeries::ValueColor(int index) const {
 int TPieSeries::AddPie(double value, const std::string& label, TColor color) {
   const int index = Count();
   points_.push_back({static_cast<double>(index), value, label, color});
-  Changed();
+  PointsChanged();
   return index;
+}
+
+double TPieSeries::Percent(int index) const {
+  std::vector<double> values;
+  for (const TChartPoint& p : points_) values.push_back(p.Y);
+  return PieShare(values, index);
 }
 
 int TPieSeries::Clicked(int x, int y) const {
@@ -104,7 +124,7 @@ int TPieSeries::Clicked(int x, int y) const {
 int THorizBarSeries::Add(double value, const std::string& label, TColor color) {
   const int index = Count();
   points_.push_back({value, static_cast<double>(index), label, color});
-  Changed();
+  PointsChanged();
   return index;
 }
 
@@ -298,26 +318,65 @@ TChart::Layout TChart::ComputeLayout() const {
   return layout;
 }
 
-int TChart::PointAt(const TChartSeries* series, int x, int y) const {
+int TChart::SeriesIndex(const TChartSeries* series) const {
   const auto it = std::find_if(series_.begin(), series_.end(),
                                [series](const auto& s) { return s.get() == series; });
-  if (it == series_.end()) return -1;
+  return it == series_.end() ? -1 : static_cast<int>(it - series_.begin());
+}
+
+int TChart::PointAt(const TChartSeries* series, int x, int y) const {
+  const int at = SeriesIndex(series);
+  if (at < 0) return -1;
   const Layout layout = ComputeLayout();
-  const SeriesShape& shape = layout.Series[it - series_.begin()];
+  const SeriesShape& shape = layout.Series[at];
   // The centre of the pixel under the mouse.
   const double px = x + 0.5, py = y + 0.5;
   if (shape.IsPie) return PieHitTest(shape.Slices, shape.Pie, px, py);
   return BarHitTest(shape.Bars, px, py);
 }
 
+TRect TChart::PointBounds(const TChartSeries* series, int index) const {
+  const int at = SeriesIndex(series);
+  if (at < 0) return {};
+  const Layout layout = ComputeLayout();
+  const SeriesShape& shape = layout.Series[at];
+  if (!shape.IsPie) {
+    if (index < 0 || index >= static_cast<int>(shape.Bars.size())) return {};
+    return ToTRect(ToQRect(shape.Bars[index]).toAlignedRect());
+  }
+  const auto slice = std::find_if(shape.Slices.begin(), shape.Slices.end(),
+                                  [index](const Slice& s) { return s.Index == index; });
+  if (slice == shape.Slices.end()) return {};
+  const QRectF topFace = ToQRect(shape.Pie.TopFace());
+  QPainterPath wedge;
+  wedge.moveTo(topFace.center());
+  wedge.arcTo(topFace, slice->Start, slice->Sweep);
+  wedge.closeSubpath();
+  // The slice's side wall hangs below its top face by the pie's depth.
+  const QRectF top = wedge.boundingRect();
+  return ToTRect(top.united(top.translated(0, shape.Pie.Depth)).toAlignedRect());
+}
+
 // ---- The widget ----
 
 TChart::TChart(QWidget* parent) : QWidget(parent), TControl(this) {
+  InstallChartAccessibility();
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-TChart::~TChart() = default;
+TChart::~TChart() {
+  if (accessible_) accessible_->ChartGone();
+}
+
+void TChart::PointsChanged() {
+  if (!accessible_ || pointsChangePending_) return;
+  pointsChangePending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    pointsChangePending_ = false;
+    if (accessible_) accessible_->Renew();
+  });
+}
 
 void TChart::AddSeries(std::unique_ptr<TChartSeries> series) {
   series->chart_ = this;

@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,13 @@
 
 class QPainter;
 class TChart;
+class TChartSeries;
+class ChartAccessible;
+
+// Asks for the text a screen reader gives for a point's value. Text comes in as the value in
+// the series' ValueFormat; the handler may put the program's own wording there.
+using TGetValueTextEvent =
+    std::function<void(TChartSeries* Sender, int ValueIndex, std::string& Text)>;
 
 struct TChartPoint {
   double X = 0;  // bar length for horizontal bars; the point's index for a pie
@@ -44,10 +52,14 @@ class TChartSeries {
   virtual TColor ValueColor(int index) const;
   // The index of the point whose shape holds (x, y) in the chart's client coordinates, or -1.
   virtual int Clicked(int x, int y) const = 0;
+  // The value of a point as a screen reader gives it (see OnGetValueText).
+  std::string ValueText(int index);
+  TGetValueTextEvent OnGetValueText;
 
  protected:
   friend class TChart;
   void Changed();
+  void PointsChanged();  // points were added or removed
   // The value the legend shows and the chart draws: a slice's size, a bar's length.
   virtual double ShownValue(int index) const { return points_.at(index).Y; }
   std::vector<TChartPoint> points_;
@@ -63,6 +75,8 @@ class TPieSeries : public TChartSeries {
   // Adds a slice; its X is the number of points already in the series.
   int AddPie(double value, const std::string& label = "", TColor color = clDefault);
   double PieValue(int index) const { return points_.at(index).Y; }
+  // The share of the pie that the slice takes, in percent (0 for a value with no slice).
+  double Percent(int index) const;
   void SetCircled(bool on) {
     circled_ = on;
     Changed();
@@ -207,6 +221,9 @@ class TChart : public QWidget, public TControl {
 
   // The default colour sequence (fifteen colours, repeating) for points added with clDefault.
   static TColor DefaultColor(int index);
+  int SeriesCount() const { return static_cast<int>(series_.size()); }
+  // The rectangle around a point's slice or bar in client coordinates; empty when it has none.
+  TRect PointBounds(const TChartSeries* series, int index) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -221,8 +238,10 @@ class TChart : public QWidget, public TControl {
   void ColorChanged() override { update(); }
 
  private:
+  friend class TChartSeries;
   friend class TPieSeries;
   friend class THorizBarSeries;
+  friend class ChartAccessible;
   struct Layout;  // where everything goes at the current size; paint and hit tests share it
   Layout ComputeLayout() const;
   void PaintLegend(QPainter& painter, const Layout& layout) const;
@@ -230,6 +249,9 @@ class TChart : public QWidget, public TControl {
   void PaintBars(QPainter& painter, const Layout& layout, int series) const;
   void PaintAxes(QPainter& painter, const Layout& layout) const;
   int PointAt(const TChartSeries* series, int x, int y) const;
+  int SeriesIndex(const TChartSeries* series) const;
+  // Tells screen readers, once the handler that changed the points has returned.
+  void PointsChanged();
 
   std::vector<std::unique_ptr<TChartSeries>> series_;
   TChartLegend legend_;
@@ -249,6 +271,8 @@ class TChart : public QWidget, public TControl {
   bool allowPanning_ = true;
   bool clipPoints_ = true;
   bool bevelOuter_ = true;
+  ChartAccessible* accessible_ = nullptr;  // set while a screen reader's view of it exists
+  bool pointsChangePending_ = false;
 };
 
 // "#,##0.### b": thousands grouped, at most three decimals, literal suffix; the separators of

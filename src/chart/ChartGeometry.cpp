@@ -34,16 +34,30 @@ double Drawable(double value) {
 
 // ---- Pie ----
 
+namespace {
+
+// The positive values summed relative to the largest one, so that huge values cannot overflow.
+struct PieTotal {
+  double Largest = 0;
+  double Total = 0;  // in units of Largest; 0 when no value is positive
+};
+
+PieTotal SumOfSlices(const std::vector<double>& values) {
+  PieTotal sum;
+  for (double v : values) sum.Largest = std::max(sum.Largest, Drawable(v));
+  if (!(sum.Largest > 0)) return sum;
+  for (double v : values) {
+    if (Drawable(v) > 0) sum.Total += v / sum.Largest;
+  }
+  return sum;
+}
+
+}  // namespace
+
 std::vector<Slice> PieSlices(const std::vector<double>& values, double rotation) {
-  // Shares are summed relative to the largest value, so that huge values cannot overflow.
-  double largest = 0;
-  for (double v : values) largest = std::max(largest, Drawable(v));
+  const auto [largest, total] = SumOfSlices(values);
   std::vector<Slice> slices;
   if (!(largest > 0)) return slices;
-  double total = 0;
-  for (double v : values) {
-    if (Drawable(v) > 0) total += v / largest;
-  }
   // Angles from the running sum, so that rounding never leaves a gap or an overlap at the end.
   double before = 0;
   for (int i = 0; i < static_cast<int>(values.size()); ++i) {
@@ -56,6 +70,13 @@ std::vector<Slice> PieSlices(const std::vector<double>& values, double rotation)
     slices.push_back({i, NormalizeAngle(rotation + start), std::min(360.0, end - start)});
   }
   return slices;
+}
+
+double PieShare(const std::vector<double>& values, int index) {
+  if (index < 0 || index >= static_cast<int>(values.size())) return 0;
+  const auto [largest, total] = SumOfSlices(values);
+  if (!(largest > 0) || !(Drawable(values[index]) > 0)) return 0;
+  return 100.0 * (values[index] / largest) / total;
 }
 
 int SliceAt(const std::vector<Slice>& slices, double angle) {

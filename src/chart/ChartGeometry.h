@@ -48,6 +48,10 @@ struct Slice {
 // nothing positive is left there are no slices at all.
 std::vector<Slice> PieSlices(const std::vector<double>& values, double rotation);
 
+// The share of the pie, in percent, that value `index` takes: what its slice shows. 0 for a
+// value with no slice and for an index out of range.
+double PieShare(const std::vector<double>& values, int index);
+
 // The slice that holds `angle`, or -1 (the slice's Index, not its place in the list).
 int SliceAt(const std::vector<Slice>& slices, double angle);
 

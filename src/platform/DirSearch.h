@@ -13,12 +13,9 @@ struct DirEntry {
   std::int64_t Size = 0;  // apparent size of a non-directory; 0 for directories
 };
 
-// Lists one directory. Links are never followed; a subdirectory on another file system is not
-// returned at all; "." and ".." are returned when the system lists them.
-// Opens a directory for listing (read-only, close-on-exec), also when its path is longer than
-// the system's path limit. -1 when it cannot be opened.
-int OpenDirectory(const std::string& path);
-
+// Lists one directory. Links are never followed, neither on the way to it nor in it; a
+// subdirectory that is the root of another mount is not returned at all (see MountScope); "."
+// and ".." are returned when the system lists them.
 class DirSearch {
  public:
   DirSearch() = default;

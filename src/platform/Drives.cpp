@@ -1,5 +1,7 @@
 #include "platform/Drives.h"
 
+#include "platform/DirEntries.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -141,37 +143,64 @@ const MountEntry* VisibleMount(const std::vector<MountEntry>& mounts, const std:
   return found;
 }
 
+// What the drive list shows of a drive, read once for each state of the mount table.
+struct DriveFacts {
+  int Type = DRIVE_UNKNOWN;
+  bool LabelRead = false;
+  std::string Label;
+};
+
+DriveFacts ReadDriveFacts(const std::vector<MountEntry>& entries, const std::string& drive);
+
 struct MountSnapshot {
   std::vector<MountEntry> Entries;
   std::vector<std::string> Drives;
+  std::vector<DriveFacts> Facts;  // one for each of Drives
+  bool Fake = false;              // made from the test seam's text, kept in FakeText
+  std::string FakeText;
 };
 
-// The mount table and the drive list made from it, re-read only when the kernel reports a change
-// (poll on mountinfo signals POLLPRI after a mount or unmount), so that drawing code may ask for
-// drives on every paint without touching the mounts themselves.
+// The mount table, the drive list made from it and what each drive is, re-read only when the
+// kernel reports a change (poll on mountinfo signals POLLPRI after a mount or unmount), so that
+// drawing code may ask for drives, their types and labels on every paint without touching the
+// mounts themselves.
 class MountTable {
  public:
-  std::shared_ptr<const MountSnapshot> Snapshot() {
+  // `fakeTable`, when given, stands for the kernel's table.
+  std::shared_ptr<const MountSnapshot> Snapshot(const std::function<std::string()>& fakeTable) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (fd_ < 0) {
-      fd_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-      snapshot_.reset();
+    if (fakeTable) {
+      std::string text = fakeTable();
+      if (!snapshot_ || !snapshot_->Fake || snapshot_->FakeText != text)
+        snapshot_ = Make(text, true);
+      return snapshot_;
     }
+    if (fd_ < 0) fd_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (snapshot_ && snapshot_->Fake) snapshot_.reset();
     if (fd_ >= 0 && snapshot_) {
       pollfd p{fd_, POLLPRI, 0};
       if (poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR))) snapshot_.reset();
     }
     if (!snapshot_) {
-      auto fresh = std::make_shared<MountSnapshot>();
       std::string text;
-      if (fd_ >= 0 && ReadAll(text)) fresh->Entries = ParseMountInfo(text);
-      fresh->Drives = UsableDrives(fresh->Entries);
-      snapshot_ = std::move(fresh);
+      if (fd_ < 0 || !ReadAll(text)) text.clear();
+      snapshot_ = Make(text, false);
     }
     return snapshot_;
   }
 
  private:
+  static std::shared_ptr<const MountSnapshot> Make(const std::string& text, bool fake) {
+    auto fresh = std::make_shared<MountSnapshot>();
+    fresh->Entries = ParseMountInfo(text);
+    fresh->Drives = UsableDrives(fresh->Entries);
+    for (const std::string& drive : fresh->Drives)
+      fresh->Facts.push_back(ReadDriveFacts(fresh->Entries, drive));
+    fresh->Fake = fake;
+    if (fake) fresh->FakeText = text;
+    return fresh;
+  }
+
   // Bind mounts of single files (containers mount /etc/hosts so) are no drives. Shares are not
   // looked at: a share whose server is gone would block the caller.
   static std::vector<std::string> UsableDrives(const std::vector<MountEntry>& entries) {
@@ -211,12 +240,16 @@ MountTable& Table() {
   return *table;
 }
 
-bool FindMount(const std::string& rootPath, MountEntry& found) {
-  const auto snapshot = Table().Snapshot();
-  const MountEntry* m = VisibleMount(snapshot->Entries, WithoutClosingSlash(rootPath));
-  if (m == nullptr) return false;
-  found = *m;
-  return true;
+std::shared_ptr<const MountSnapshot> CurrentSnapshot() {
+  return Table().Snapshot(CurrentOverrides().MountInfo);
+}
+
+// The kept facts of a drive root of the snapshot; null for a path that is none.
+const DriveFacts* FactsOf(const MountSnapshot& snapshot, const std::string& rootPath) {
+  const std::string root = WithClosingSlash(rootPath);
+  for (std::size_t i = 0; i < snapshot.Drives.size(); ++i)
+    if (snapshot.Drives[i] == root) return &snapshot.Facts[i];
+  return nullptr;
 }
 
 // The device number of a mount: the table's own, or for file systems that report an anonymous
@@ -315,9 +348,43 @@ std::int64_t ClampToInt64(unsigned long long value) {
   return static_cast<std::int64_t>(value > kMax ? kMax : value);
 }
 
+// The label of a mounted volume: from its file system, else from the links udev keeps.
+bool ReadVolumeLabel(const std::string& root, const MountEntry& mount, std::string& label) {
+  const int fd = OpenDirectory(root);
+  if (fd < 0) return false;
+  char buffer[FSLABEL_MAX + 1] = {};
+  const int result = ioctl(fd, FS_IOC_GETFSLABEL, buffer);
+  close(fd);
+  if (result == 0) {
+    label.assign(buffer, strnlen(buffer, FSLABEL_MAX));
+    return true;
+  }
+  if (!LabelFromByLabelLinks(mount, label)) label.clear();
+  return true;
+}
+
+DriveFacts ReadDriveFacts(const std::vector<MountEntry>& entries, const std::string& drive) {
+  DriveFacts facts;
+  const MountEntry* mount = VisibleMount(entries, WithoutClosingSlash(drive));
+  if (mount == nullptr) return facts;
+  facts.Type = DriveTypeOfMount(*mount, "/sys");
+  // A share's server may be gone; asking it would hang the caller. Shares carry no label.
+  if (IsNetworkFs(mount->FsType))
+    facts.LabelRead = true;
+  else
+    facts.LabelRead = ReadVolumeLabel(drive, *mount, facts.Label);
+  return facts;
+}
+
+// The directory is opened as the walk opens it, following no link: a link put in its place
+// would give another file system's figures.
 bool QueryDisk(int driveNumber, const std::string& directory, struct statvfs& info) {
   if (driveNumber != 0 || directory.empty()) return false;  // no drive letters here
-  return statvfs(directory.c_str(), &info) == 0;
+  const int fd = OpenDirectory(directory, OpenFor::Query);
+  if (fd < 0) return false;
+  const bool answered = fstatvfs(fd, &info) == 0;
+  close(fd);
+  return answered;
 }
 
 }  // namespace
@@ -385,7 +452,7 @@ std::vector<std::string> DrivesFromMounts(const std::vector<MountEntry>& mounts)
 std::vector<std::string> LogicalDrives() {
   const DriveOverrides overrides = CurrentOverrides();
   if (overrides.Drives) return overrides.Drives();
-  return Table().Snapshot()->Drives;
+  return Table().Snapshot(overrides.MountInfo)->Drives;
 }
 
 std::string DrivePart(const std::string& path) {
@@ -439,9 +506,9 @@ int GetDriveType(const std::string& rootPath) {
   const DriveOverrides overrides = CurrentOverrides();
   if (overrides.DriveType) return overrides.DriveType(rootPath);
   if (!IsDriveRoot(WithClosingSlash(rootPath))) return DRIVE_NO_ROOT_DIR;
-  MountEntry mount;
-  if (!FindMount(rootPath, mount)) return DRIVE_UNKNOWN;
-  return DriveTypeOfMount(mount, "/sys");
+  const auto snapshot = CurrentSnapshot();
+  const DriveFacts* facts = FactsOf(*snapshot, rootPath);
+  return facts != nullptr ? facts->Type : DRIVE_UNKNOWN;
 }
 
 bool GetVolumeLabel(const std::string& rootPath, std::string& label) {
@@ -449,20 +516,10 @@ bool GetVolumeLabel(const std::string& rootPath, std::string& label) {
   if (overrides.VolumeLabel) return overrides.VolumeLabel(rootPath, label);
   label.clear();
   if (!IsDriveRoot(WithClosingSlash(rootPath))) return false;
-  MountEntry mount;
-  if (!FindMount(rootPath, mount)) return false;
-  // A share's server may be gone; asking it would hang the caller. Shares carry no label.
-  if (IsNetworkFs(mount.FsType)) return true;
-  const int fd = open(WithClosingSlash(rootPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[FSLABEL_MAX + 1] = {};
-  const int result = ioctl(fd, FS_IOC_GETFSLABEL, buffer);
-  close(fd);
-  if (result == 0) {
-    label.assign(buffer, strnlen(buffer, FSLABEL_MAX));
-    return true;
-  }
-  if (!LabelFromByLabelLinks(mount, label)) label.clear();
+  const auto snapshot = CurrentSnapshot();
+  const DriveFacts* facts = FactsOf(*snapshot, rootPath);
+  if (facts == nullptr || !facts->LabelRead) return false;
+  label = facts->Label;
   return true;
 }
 

@@ -62,6 +62,9 @@ struct DriveOverrides {
   // (-1: failed).
   std::function<std::int64_t(int, const std::string&)> Capacity;
   std::function<std::int64_t(int, const std::string&)> FreeSpace;
+  // The mount table's text, read instead of /proc/self/mountinfo whenever the table is asked
+  // for; a text unlike the last one is a change of the table.
+  std::function<std::string()> MountInfo;
 };
 void SetDriveOverrides(DriveOverrides overrides);
 

@@ -192,6 +192,12 @@ std::uintptr_t SystemSmallImageList() {
 int SmallIconIndex(const std::string& path) {
   SmallIconList* list = List();
   if (list == nullptr || path.empty()) return 0;
+  // A drive's icon comes from the type the drive list keeps: a stat of the root of a share
+  // whose server is gone would hang.
+  const std::string directory = WithoutClosingSlash(path);
+  const std::string root = directory == "/" ? directory : directory + "/";
+  if (IsDriveRoot(root))
+    return list->IndexOf(QString::fromLatin1(DriveIconName(GetDriveType(root))));
   // The POSIX calls take the name's bytes as they are; Qt's file classes drop invalid UTF-8.
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return 0;
@@ -200,10 +206,6 @@ int SmallIconIndex(const std::string& path) {
     if (stat(path.c_str(), &target) == 0) st = target;
   }
   if (S_ISDIR(st.st_mode)) {
-    const std::string directory = WithoutClosingSlash(path);
-    const std::string root = directory == "/" ? directory : directory + "/";
-    if (IsDriveRoot(root))
-      return list->IndexOf(QString::fromLatin1(DriveIconName(GetDriveType(root))));
     const std::string home = HomeDirectory();
     if (!home.empty() && directory == WithoutClosingSlash(home))
       return list->IndexOf(QStringLiteral("user-home"));

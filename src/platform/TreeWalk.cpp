@@ -1,12 +1,9 @@
 #include "platform/TreeWalk.h"
 
-#include "platform/DirSearch.h"
+#include "platform/DirEntries.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +21,10 @@
 // whose descriptor was closed, it reopens it through ".." of the child it is leaving and checks
 // that it got the same directory; if not (the tree was moved meanwhile), it goes down again by
 // the stored names from the nearest level still open.
+//
+// What an entry is, and how a subdirectory is opened, is MountScope's (DirEntries.h), the rule
+// the directory search follows too: the walk stays on the mount it starts on, and a mount point
+// below it is neither counted nor opened.
 
 namespace platform {
 
@@ -31,12 +32,6 @@ namespace {
 
 constexpr std::size_t kListBufferSize = 32 * 1024;
 constexpr std::size_t kMaxOpenLevels = 64;
-constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-constexpr int kOtherFileSystem = -2;
-
-bool IsDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
 
 bool OutOfDescriptors() {
   return errno == EMFILE || errno == ENFILE;
@@ -65,12 +60,10 @@ class Walker {
   void Run(const std::string& path) {
     int fd = OpenDirectory(path);
     if (fd < 0) return;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
+    if (!mount_.Start(fd)) {
       close(fd);
       return;
     }
-    rootDev_ = st.st_dev;
     buffer_.reset(new char[kListBufferSize]);
     Enter(fd, 0);
     while (!levels_.empty()) {
@@ -93,38 +86,13 @@ class Walker {
     int parentFd = levels_.back().Fd;
     const char* path = &names_[name];
     int fd;
-    while ((fd = OpenSubdirectory(parentFd, path)) < 0 && OutOfDescriptors() &&
+    while ((fd = mount_.OpenSubdirectory(parentFd, path)) < 0 && OutOfDescriptors() &&
            CloseLowestLevel()) {
     }
-    if (fd == kOtherFileSystem) return;
+    // Another mount put in its place since it was listed: no directory of this tree after all.
+    if (fd < 0 && errno == EXDEV) return;
     ++dirs_;  // also when it cannot be read: it was met as a directory
     if (fd >= 0) Enter(fd, name);
-  }
-
-  // A descriptor of the subdirectory, or kOtherFileSystem, or -1 with errno set.
-  int OpenSubdirectory(int parentFd, const char* name) {
-    if (useOpenat2_) {
-      // Refusing to cross a mount point tells a subdirectory on another file system without a
-      // stat of every directory.
-      open_how how{};
-      how.flags = kDirOpenFlags;
-      how.resolve = RESOLVE_NO_XDEV;
-      int fd = static_cast<int>(syscall(SYS_openat2, parentFd, name, &how, sizeof how));
-      if (fd >= 0 || (errno != EXDEV && errno != ENOSYS && errno != EPERM)) return fd;
-      if (errno != EXDEV) useOpenat2_ = false;  // an old kernel, or a filter that forbids it
-    }
-    int fd = openat(parentFd, name, kDirOpenFlags);
-    int openError = errno;
-    struct stat st;
-    if (fd >= 0 ? fstat(fd, &st) == 0
-                : fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
-      if (st.st_dev != rootDev_) {
-        if (fd >= 0) close(fd);
-        return kOtherFileSystem;
-      }
-    }
-    errno = openError;
-    return fd;
   }
 
   // Lists an opened directory; keeps it as a level when it has subdirectories to walk.
@@ -150,27 +118,18 @@ class Walker {
         pos += d->d_reclen;
         const char* name = d->d_name;
         if (IsDotOrDotDot(name)) continue;
-        unsigned char type = d->d_type;
-        if (type == DT_DIR) {
-          PushName(name);
-          continue;
+        std::int64_t size;
+        switch (mount_.Classify(fd, name, d->d_type, size)) {
+          case EntryKind::Directory:
+            PushName(name);
+            break;
+          case EntryKind::File:
+            ++files_;
+            bytes_ += static_cast<std::uint64_t>(size);
+            break;
+          case EntryKind::OtherMount:
+            break;
         }
-        if (type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK) {
-          ++files_;
-          continue;
-        }
-        struct stat st;
-        if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-          ++files_;  // listed, but gone or not to be looked at: a file of unknown size
-          continue;
-        }
-        if (S_ISDIR(st.st_mode)) {
-          if (st.st_dev == rootDev_) PushName(name);
-          continue;
-        }
-        ++files_;
-        if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
-          bytes_ += static_cast<std::uint64_t>(st.st_size);
       }
     }
   }
@@ -195,7 +154,7 @@ class Walker {
   // Reopens the top level, whose descriptor was closed, from the child just left.
   void Reopen(int childFd) {
     if (childFd >= 0) {
-      int fd = openat(childFd, "..", kDirOpenFlags);
+      int fd = mount_.OpenSubdirectory(childFd, "..");
       if (fd >= 0 && IsSameDirectory(fd, levels_.back())) {
         SetOpen(levels_.size() - 1, fd);
         return;
@@ -212,7 +171,7 @@ class Walker {
     std::size_t from = top;
     while (levels_[from].Fd < 0) --from;  // the starting level is never closed
     for (std::size_t i = from + 1; i <= top; ++i) {
-      int fd = openat(levels_[i - 1].Fd, &names_[levels_[i].Name], kDirOpenFlags);
+      int fd = mount_.OpenSubdirectory(levels_[i - 1].Fd, &names_[levels_[i].Name]);
       if (fd >= 0 && !IsSameDirectory(fd, levels_[i])) {
         close(fd);
         fd = -1;
@@ -265,8 +224,7 @@ class Walker {
 
   WalkTotals& totals_;
   const std::atomic<bool>* cancel_;
-  dev_t rootDev_ = 0;
-  bool useOpenat2_ = true;
+  MountScope mount_;  // the start's: a walk never leaves it
   std::unique_ptr<char[]> buffer_;
   std::vector<char> names_;  // NUL-terminated subdirectory names, level after level
   std::vector<Level> levels_;

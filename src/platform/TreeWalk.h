@@ -20,9 +20,10 @@ struct WalkOptions {
   const std::atomic<bool>* Cancel = nullptr;
 };
 
-// Adds to `totals` (never resets them). `path` ends in '/'. An unreadable directory is counted
-// by its parent and adds nothing. Depth is limited by neither the path limit nor the open-file
-// limit, and the call stack does not grow with it.
+// Adds to `totals` (never resets them). `path` ends in '/'; a path with a link on its way adds
+// nothing. An unreadable directory is counted by its parent and adds nothing; a link is a file of
+// its own size; a mount below the start is neither counted nor entered. Depth is limited by
+// neither the path limit nor the open-file limit, and the call stack does not grow with it.
 void WalkTree(const std::string& path, WalkTotals& totals, const WalkOptions& options = {});
 
 }  // namespace platform

@@ -416,6 +416,10 @@ void TControl::ApplyFont() {
   self_->update();
 }
 
+void TControl::SetAccessibleName(const std::string& name) {
+  self_->setAccessibleName(DisplayText(name));
+}
+
 void TControl::SetHint(const std::string& hint) {
   hint_ = hint;
   self_->setToolTip(showHint_ && !hint_.empty() ? DisplayText(hint_) : QString());

@@ -116,6 +116,9 @@ class TControl : public TObject {
   bool ParentFont() const { return parentFont_; }
   void SetParentFont(bool parentFont);
 
+  // What a screen reader calls the control where no label names it (a picture, a pane).
+  void SetAccessibleName(const std::string& name);
+
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint);
   bool ShowHint() const { return showHint_; }

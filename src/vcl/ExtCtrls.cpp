@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "Accessible.h"
 #include "Text.h"
 
 namespace {
@@ -34,6 +35,7 @@ void BevelColors(TBevelCut cut, QColor& top, QColor& bottom) {
 }  // namespace
 
 TPanel::TPanel(QWidget* parent) : QFrame(parent), TControl(this) {
+  InstallComponentAccessibility();
   setFrameShape(QFrame::NoFrame);
   SetColor(clBtnFace);
 }
@@ -167,7 +169,9 @@ void TBevel::paintEvent(QPaintEvent* event) {
   }
 }
 
-TImage::TImage(QWidget* parent) : QWidget(parent), TControl(this) {}
+TImage::TImage(QWidget* parent) : QWidget(parent), TControl(this) {
+  InstallComponentAccessibility();
+}
 
 void TImage::SetPicture(const QImage& picture) {
   picture_ = picture;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "Accessible.h"
 #include "Text.h"
 
 TApplication* Application = new TApplication();
@@ -210,14 +211,18 @@ TApplication::~TApplication() {
   for (AbandonedJob& abandoned : abandoned_) abandoned.Worker.detach();
 }
 
+void TApplication::Initialize(int& argc, char** argv) {
+  if (!QCoreApplication::instance()) new GuardedApplication(argc, argv);  // lives to the end
+  Initialize();
+}
+
 void TApplication::Initialize() {
   if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "varnelo";
-    static char* argv[] = {name, nullptr};
-    new GuardedApplication(argc, argv);  // lives as long as the process
+    throw Exception("The application needs the command line to start from");
   }
+  InstallComponentAccessibility();
   if (!title_.empty()) SetTitle(title_);
+  if (!desktopFileName_.empty()) SetDesktopFileName(desktopFileName_);
 }
 
 void TApplication::SetTitle(const std::string& title) {
@@ -227,6 +232,11 @@ void TApplication::SetTitle(const std::string& title) {
   // and the group leader's title, which is where a task bar takes a program's name from. The
   // display name falls back to it.
   QCoreApplication::setApplicationName(DisplayText(title));
+}
+
+void TApplication::SetDesktopFileName(const std::string& name) {
+  desktopFileName_ = name;
+  QGuiApplication::setDesktopFileName(DisplayText(name));
 }
 
 void TApplication::Register(TForm* form) {

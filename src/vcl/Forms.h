@@ -89,9 +89,19 @@ class TApplication {
   ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
+  // Makes the Qt application from the process's command line: Qt takes out the options it knows
+  // (-platform, -style, -display, ...) and leaves the rest in argv. argc must outlive the
+  // application (main's own does). Where an application exists already, only applies the
+  // settings made so far.
+  void Initialize(int& argc, char** argv);
+  // For a process whose Qt application exists already (a test's); without one it throws.
   void Initialize();
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title);  // the name the desktop shows for the program
+  // The desktop entry (its file name without ".desktop") that the desktop matches the
+  // program's windows with, for their icon and name in task bars and window lists.
+  const std::string& DesktopFileName() const { return desktopFileName_; }
+  void SetDesktopFileName(const std::string& name);
   // Constructs a form, stores it in `ref`, fires its OnCreate; the first one becomes MainForm.
   template <class T>
   void CreateForm(T*& ref) {
@@ -144,6 +154,7 @@ class TApplication {
   void AbandonWork();
   void EndAbandonedWork();
   std::string title_;
+  std::string desktopFileName_;
   bool running_ = false;
   bool ending_ = false;  // Terminate ended Run's loop: no more background work
   std::shared_ptr<BackgroundJob> current_;

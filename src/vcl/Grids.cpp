@@ -121,6 +121,7 @@ class TStringGrid::Column : public TStrings {
     if (col_ >= grid_->ColCount()) return;
     for (int row = 0; row < Count(); ++row) delete grid_->takeItem(row, col_);
     ++grid_->emptiedGeneration_;
+    grid_->SyncHeader(col_);
     grid_->fixedRowBar_->viewport()->update();
   }
 
@@ -244,7 +245,10 @@ void TStringGrid::SetCells(int col, int row, const std::string& text) {
   cell->setData(kRawTextRole, RawTextData(text));
   cell->setData(Qt::DisplayRole, DisplayText(text));
   if (text.empty()) ++emptiedGeneration_;
-  if (row < fixedRows_) fixedRowBar_->viewport()->update();
+  if (row < fixedRows_) {
+    SyncHeader(col);
+    fixedRowBar_->viewport()->update();
+  }
 }
 
 TStrings* TStringGrid::Cols(int col) {
@@ -339,10 +343,23 @@ void TStringGrid::ApplyFixedRows() {
     setRowHidden(0, fixedRows_ > 0);
   }
   fixedRowBar_->setVisible(fixedRows_ > 0);
+  for (int col = 0; col < columnCount(); ++col) SyncHeader(col);
   fixedRowBar_->updateGeometry();
   updateGeometries();
   fixedRowBar_->viewport()->update();
   KeepCurrentRowInData();
+}
+
+// The header row is drawn by the grid itself; the model's column headers carry its texts too,
+// so a screen reader reads the table with its headers (and not Qt's column numbers).
+void TStringGrid::SyncHeader(int col) {
+  QTableWidgetItem* header = horizontalHeaderItem(col);
+  if (header == nullptr) {
+    header = new QTableWidgetItem;
+    setHorizontalHeaderItem(col, header);
+  }
+  const QString text = fixedRows_ > 0 ? DisplayText(Cells(col, 0)) : QString();
+  if (header->text() != text) header->setText(text);
 }
 
 void TStringGrid::KeepCurrentRowInData() {

@@ -83,6 +83,7 @@ class TStringGrid : public QTableWidget, public TControl {
   void PaintCell(QPainter* painter, const QRect& section, int col, int row);
   void ApplySectionSizes();
   void ApplyFixedRows();
+  void SyncHeader(int col);
   void KeepCurrentRowInData();
   int VerticalLineWidth() const;
   int HorizontalLineWidth() const;

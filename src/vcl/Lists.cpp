@@ -11,6 +11,7 @@
 #include <QStylePainter>
 
 #include "platform/Locale.h"
+#include "vcl/Accessible.h"
 #include "vcl/OwnerDraw.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Text.h"
@@ -349,6 +350,7 @@ class TComboBox::Delegate : public QAbstractItemDelegate {
 
 TComboBox::TComboBox(QWidget* parent)
     : QComboBox(parent), TControl(this), items_(std::make_unique<ItemStrings>(this)) {
+  InstallComponentAccessibility();
   setEditable(false);
   auto* style = new DropDownBelowStyle;
   style->setParent(this);

@@ -183,10 +183,10 @@ QImage DiskDrivePicture() {
 namespace {
 
 // A tilted pie: a blue disk with a yellow slice pulled out of it, extruded to show its depth.
-QPixmap PieIcon(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+// Drawn for each size, so every size is crisp.
+QImage PieIcon(int size) {
+  QImage image = TransparentImage(size, size);
+  QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
 
   const qreal s = size;
@@ -242,13 +242,22 @@ QPixmap PieIcon(int size) {
   p.setBrush(Qt::NoBrush);
   p.drawArc(top.translated(0, depth), 180 * 16, 180 * 16);
   drawLayer(0, true);
-  return pixmap;
+  return image;
 }
 
 }  // namespace
 
+const std::vector<int>& ProgramIconSizes() {
+  static const std::vector<int> sizes = {16, 22, 24, 32, 48, 64, 128, 256};
+  return sizes;
+}
+
+QImage ProgramIconImage(int size) {
+  return PieIcon(std::max(size, 1));
+}
+
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48}) icon.addPixmap(PieIcon(size));
+  for (int size : ProgramIconSizes()) icon.addPixmap(QPixmap::fromImage(PieIcon(size)));
   return icon;
 }

@@ -3,10 +3,16 @@
 
 #include <QIcon>
 #include <QImage>
+#include <vector>
 
 // An open yellow folder, 48 x 48, on a transparent background.
 QImage OpenFolderPicture();
 // A hard-disk drive seen from the front, 48 x 22, on a transparent background.
 QImage DiskDrivePicture();
-// The program's icon: a yellow and blue pie, at 16, 32 and 48 pixels.
+// The program's icon: a yellow and blue pie, drawn for each of the theme's usual sizes, so the
+// window, the desktop's menus and the icon theme show one picture.
 QIcon ProgramIcon();
+// The sizes the icon is drawn in: the icon theme's usual ones, 16 to 256 pixels.
+const std::vector<int>& ProgramIconSizes();
+// The icon drawn at `size` x `size` pixels on a transparent background.
+QImage ProgramIconImage(int size);

@@ -21,6 +21,30 @@ void TLabel::SetCaption(const std::string& caption) {
   setText(DisplayText(caption));
   AdjustSize();
   update();
+  NameFocusControl();
+  DescribeValue();
+}
+
+TControl* TLabel::FocusControl() const {
+  return dynamic_cast<TControl*>(buddy());
+}
+
+void TLabel::SetFocusControl(TControl* control) {
+  if (auto* previous = dynamic_cast<TLabel*>(FocusControl())) previous->captionLabel_ = nullptr;
+  setBuddy(control ? control->Widget() : nullptr);
+  NameFocusControl();
+  if (auto* value = dynamic_cast<TLabel*>(control)) {
+    value->captionLabel_ = this;
+    value->DescribeValue();
+  }
+}
+
+void TLabel::NameFocusControl() {
+  if (QWidget* control = buddy()) control->setAccessibleName(AccessibleCaption(text()));
+}
+
+void TLabel::DescribeValue() {
+  if (captionLabel_ && captionLabel_->buddy() == this) setAccessibleDescription(text());
 }
 
 void TLabel::SetAutoSize(bool on) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <memory>
 
 #include "Classes.h"
@@ -25,6 +26,12 @@ class TLabel : public QLabel, public TControl {
   void SetTransparent(bool on);
   // The text width in this label's font, in pixels.
   int TextWidth(const std::string& text) const;
+  // The control this label names. A screen reader then calls the control by the caption
+  // without its closing " :" and reads the label as its label. A label may name a label: a
+  // caption and the value beside it, read as the caption's name with the value's caption as
+  // its description.
+  TControl* FocusControl() const;
+  void SetFocusControl(TControl* control);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -39,7 +46,10 @@ class TLabel : public QLabel, public TControl {
 
  private:
   void AdjustSize();
+  void NameFocusControl();
+  void DescribeValue();
   std::string caption_;
+  QPointer<TLabel> captionLabel_;  // the label that names this one, if any
   bool autoSize_ = true;
   bool transparent_ = false;
 };

@@ -79,3 +79,9 @@ QString DisplayText(const std::string& raw) {
 std::string FromDisplayText(const QString& text) {
   return text.toUtf8().toStdString();
 }
+
+QString AccessibleCaption(const QString& caption) {
+  QString name = caption.trimmed();
+  if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+  return name.trimmed();
+}

@@ -11,3 +11,7 @@ QString DisplayText(const std::string& raw);
 
 // The UTF-8 bytes of a displayed text (inverse of DisplayText for valid, control-free text).
 std::string FromDisplayText(const QString& text);
+
+// A caption as the name of what it labels: without a closing colon and the blanks around it
+// ("Dysk :" gives "Dysk").
+QString AccessibleCaption(const QString& caption);

@@ -30,7 +30,10 @@ class TempTree {
  public:
   TempTree() {
     char pattern[] = "/tmp/varnelo-app-XXXXXX";
-    root_ = mkdtemp(pattern);
+    // Resolved, as the program's own paths are: a link on the way would be refused.
+    char* canonical = ::realpath(mkdtemp(pattern), nullptr);
+    root_ = canonical != nullptr ? canonical : pattern;
+    std::free(canonical);
     root_ += '/';
   }
   ~TempTree() {

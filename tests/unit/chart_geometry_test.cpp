@@ -72,6 +72,30 @@ TEST(ChartGeometryPie, SweepsOfManyUnevenSlicesCloseTheCircleExactly) {
   }
 }
 
+TEST(ChartGeometryPie, ShareIsThePartOfThePieTheSliceShows) {
+  const struct {
+    std::vector<double> values;
+    int index;
+    double percent;
+  } cases[] = {
+      {{1536, 4608}, 0, 25},
+      {{1536, 4608}, 1, 75},
+      {{7}, 0, 100},
+      {{1, 0, 3}, 1, 0},      // a zero value has no slice
+      {{1, -5, 3}, 2, 75},    // nor has a negative one, and it takes nothing from the rest
+      {{kNaN, 2, 2}, 1, 50},  // nor a value that is no number
+      {{kInf, 2}, 1, 100},
+      {{0, 0}, 0, 0},   // nothing positive: no pie at all
+      {{1, 3}, -1, 0},  // no such value
+      {{1, 3}, 2, 0},
+      {{1.5e308, 1.5e308, 1e308}, 2, 25},  // huge values do not overflow the sum
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(PieShare(c.values, c.index), c.percent, kEps)
+        << Describe(PieSlices(c.values, 0)) << " index " << c.index;
+  }
+}
+
 TEST(ChartGeometryPie, AngleFindsTheSliceThatHoldsIt) {
   const std::vector<Slice> slices = PieSlices({1, 3}, 0);  // 0..90 and 90..360
   const struct {

@@ -50,6 +50,13 @@ std::map<std::string, Seen> List(const std::string& path) {
   return List(search);
 }
 
+// The names of one listing in order of name, each directory's with a closing '/'.
+std::string Names(const std::string& path) {
+  std::string names;
+  for (const auto& [name, seen] : List(path)) names += name + (seen.IsDirectory ? "/ " : " ");
+  return names;
+}
+
 std::int64_t LinkSize(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 ? st.st_size : -1;
@@ -190,26 +197,40 @@ TEST(DirSearch, OpensAPathLongerThanThePathLimit) {
   EXPECT_EQ(*result, "./0 ../0 bottom5 | ./0 ../0 bottom5 | ");
 }
 
-TEST(DirSearch, MountPointIsNotReturned) {
+TEST(DirSearch, NoMountPointIsReturned) {
   TempTree tree;
   tree.Dir("mnt");
   tree.Dir("plain");
-  tree.Dir("bound");  // "plain" again, on the same file system: listed
+  tree.Dir("bound");  // "plain" again, a second mount of the same file system
   auto result = walktest::RunInChild([&]() -> std::string {
     if (!walktest::EnterPrivateMountNamespace() ||
         mount("varnelo-test", (tree / "mnt").c_str(), "tmpfs", 0, nullptr) != 0 ||
         mount((tree / "plain").c_str(), (tree / "bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
       return "no mounts";
-    std::string names;
-    for (const auto& [name, seen] : List(tree.Path()))
-      names += name + (seen.IsDirectory ? "/ " : " ");
+    std::string names = Names(tree.Path());
     // Listed by itself, the mounted directory shows its own entries, ".." included.
     for (const auto& [name, seen] : List(tree / "mnt/")) names += "| " + name;
     return names;
   });
   ASSERT_TRUE(result.has_value());
   if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
-  EXPECT_EQ(*result, "./ ../ bound/ plain/ | .| ..");
+  EXPECT_EQ(*result, "./ ../ plain/ | .| ..");
+}
+
+TEST(DirSearch, ADirectoryBoundInsideItselfDoesNotListItsMountPoint) {
+  TempTree tree;
+  tree.Dir("a");
+  tree.File("a/ten", 10);
+  tree.Dir("a/b");
+  auto result = walktest::RunInChild([&]() -> std::string {
+    if (!walktest::EnterPrivateMountNamespace() ||
+        mount((tree / "a").c_str(), (tree / "a/b").c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return "no mounts";
+    return Names(tree / "a/");
+  });
+  ASSERT_TRUE(result.has_value());
+  if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
+  EXPECT_EQ(*result, "./ ../ ten ");
 }
 
 }  // namespace

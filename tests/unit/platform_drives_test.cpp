@@ -4,13 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/DirEntries.h"
 #include "platform/Drives.h"
+#include "platform_walk_testtree.h"
 
 namespace {
 
@@ -341,3 +345,60 @@ TEST(DriveType, SeamAnswersAndNonDrivesHaveNoRoot) {
 }
 
 }  // namespace
+
+// A mount table with "/", a local disk mounted on the tree's "data", a share whose server is gone
+// on "share" (no such directory even) and, when `withUsb`, a second disk on "usb".
+std::string TableOf(const walktest::TempTree& tree, bool withUsb) {
+  std::string table =
+      "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+      "30 21 8:2 / " +
+      tree / "data" +
+      " rw,relatime shared:2 - ext4 /dev/sda2 rw\n"
+      "31 21 0:60 / " +
+      tree / "share" + " rw,relatime shared:3 - nfs4 server:/export rw\n";
+  if (withUsb) table += "32 21 8:17 / " + tree / "usb" + " rw shared:4 - vfat /dev/sdb1 rw\n";
+  return table;
+}
+
+TEST(DriveFacts, TypeAndLabelAreReadOnceForEachStateOfTheMountTable) {
+  walktest::TempTree tree;
+  tree.Dir("data");
+  tree.Dir("usb");
+  bool withUsb = false;
+  std::vector<std::string> opened, all;
+  platform::SetOpenObserver([&](std::string_view name) {
+    opened.emplace_back(name);
+    all.emplace_back(name);
+  });
+  DriveOverridesGuard guard({.MountInfo = [&] { return TableOf(tree, withUsb); }});
+  const std::string data = tree / "data/", share = tree / "share/", usb = tree / "usb/";
+  // Every drive's type and label, asked as often as a repaint would.
+  const auto askAll = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      for (const std::string& drive : platform::LogicalDrives()) {
+        std::string label;
+        platform::GetDriveType(drive);
+        platform::GetVolumeLabel(drive, label);
+      }
+    }
+  };
+
+  askAll(3);
+  EXPECT_EQ(platform::LogicalDrives(), (Drives{"/", data, share}));
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), "/"), 1);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), data), 1);
+  EXPECT_EQ(platform::GetDriveType(share), platform::DRIVE_REMOTE);
+  std::string label = "old";
+  EXPECT_TRUE(platform::GetVolumeLabel(share, label));
+  EXPECT_EQ(label, "");
+
+  opened.clear();
+  withUsb = true;  // a disk is plugged in: the table changes, and each drive is read again
+  askAll(3);
+  EXPECT_EQ(platform::LogicalDrives(), (Drives{"/", data, share, usb}));
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), data), 1);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), usb), 1);
+  platform::SetOpenObserver({});
+  // The share was never opened, not even to be listed as a drive.
+  for (const std::string& name : all) EXPECT_EQ(name.find("share"), std::string::npos) << name;
+}

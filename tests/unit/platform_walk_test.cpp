@@ -13,9 +13,14 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/DirEntries.h"
+#include "platform/DirSearch.h"
 #include "platform/TreeWalk.h"
 #include "platform_walk_testtree.h"
 
@@ -328,19 +333,41 @@ TEST(TreeWalk, LeavesNoDescriptorOpen) {
   EXPECT_EQ(walktest::OpenDescriptorCount(), before);
 }
 
+enum class Hidden { Nothing, Openat2, Statx };
+
+const char* NameOf(Hidden hidden) {
+  switch (hidden) {
+    case Hidden::Openat2:
+      return "without openat2";
+    case Hidden::Statx:
+      return "without statx";
+    default:
+      return "with every system call";
+  }
+}
+
+bool Hide(Hidden hidden) {
+  if (hidden == Hidden::Openat2) return walktest::HideOpenat2();
+  if (hidden == Hidden::Statx) return walktest::HideStatx();
+  return true;
+}
+
 // In a child with mounts of its own: a file system mounted on "mnt", a closed one (mode 0700) on
-// "closed", and "plain" bound again on "bound" (the same file system, so it is walked).
-std::string WalkWithMounts(const TempTree& tree, bool withoutOpenat2) {
+// "closed", and "plain" bound again on "bound" (a second mount of the same file system). Without
+// statx only a device number tells a mount apart, and that of a bind mount is the same: there
+// "bound" stays an ordinary empty directory.
+std::string WalkWithMounts(const TempTree& tree, Hidden hidden) {
   if (!walktest::EnterPrivateMountNamespace() ||
       mount("varnelo-test", (tree / "mnt").c_str(), "tmpfs", 0, nullptr) != 0 ||
       mount("varnelo-test", (tree / "closed").c_str(), "tmpfs", 0, "mode=0700") != 0 ||
-      mount((tree / "plain").c_str(), (tree / "bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
+      (hidden != Hidden::Statx &&
+       mount((tree / "plain").c_str(), (tree / "bound").c_str(), nullptr, MS_BIND, nullptr) != 0))
     return "no mounts";
   int fd = open((tree / "mnt/on-tmpfs").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0 || ftruncate(fd, 1000) != 0) return "cannot write";
   close(fd);
   if (mkdir((tree / "mnt/sub").c_str(), 0755) != 0) return "cannot mkdir";
-  if (withoutOpenat2 && !walktest::HideOpenat2()) return "cannot hide openat2";
+  if (!Hide(hidden)) return "cannot hide a system call";
   std::string result = Walk(tree.Path()) + "|" + Walk(tree / "mnt/");
   if (geteuid() == 0) {
     // A mount point that cannot be read is still no directory of this file system.
@@ -351,7 +378,7 @@ std::string WalkWithMounts(const TempTree& tree, bool withoutOpenat2) {
   return result;
 }
 
-TEST(TreeWalk, OtherFileSystemsAreNeitherEnteredNorCounted) {
+TEST(TreeWalk, OtherMountsAreNeitherEnteredNorCounted) {
   TempTree tree;
   tree.File("here", 3);
   tree.Dir("mnt");
@@ -359,13 +386,66 @@ TEST(TreeWalk, OtherFileSystemsAreNeitherEnteredNorCounted) {
   tree.Dir("plain");
   tree.File("plain/x", 4);
   tree.Dir("bound");
-  const std::string expected = geteuid() == 0 ? "11 3 2|1000 1 1|11 3 2" : "11 3 2|1000 1 1";
-  for (bool withoutOpenat2 : {false, true}) {
-    auto result = walktest::RunInChild([&] { return WalkWithMounts(tree, withoutOpenat2); });
+  for (Hidden hidden : {Hidden::Nothing, Hidden::Openat2, Hidden::Statx}) {
+    const std::string top = hidden == Hidden::Statx ? "7 2 2" : "7 2 1";
+    const std::string expected = top + "|1000 1 1" + (geteuid() == 0 ? "|" + top : "");
+    auto result = walktest::RunInChild([&] { return WalkWithMounts(tree, hidden); });
     ASSERT_TRUE(result.has_value());
     if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
-    EXPECT_EQ(*result, expected) << (withoutOpenat2 ? "without openat2" : "with openat2");
+    EXPECT_EQ(*result, expected) << NameOf(hidden);
   }
+}
+
+TEST(TreeWalk, ADirectoryBoundInsideItselfIsCountedOnce) {
+  TempTree tree;
+  tree.Dir("a");
+  tree.File("a/ten", 10);
+  tree.Dir("a/b");
+  for (Hidden hidden : {Hidden::Nothing, Hidden::Openat2}) {
+    auto result = walktest::RunInChild([&]() -> std::string {
+      if (!walktest::EnterPrivateMountNamespace() ||
+          mount((tree / "a").c_str(), (tree / "a/b").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return "no mounts";
+      if (!Hide(hidden)) return "cannot hide a system call";
+      return Walk(tree.Path()) + "|" + Walk(tree / "a/");
+    });
+    ASSERT_TRUE(result.has_value());
+    if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
+    EXPECT_EQ(*result, "10 1 1|10 1 0") << NameOf(hidden);
+  }
+}
+
+// A mount point may be an automount trigger or a share that does not answer: neither the walk
+// nor the listing opens it, even to look at it.
+TEST(TreeWalk, AMountPointIsNeverOpenedByTheWalkOrTheListing) {
+  TempTree tree;
+  tree.Dir("sub");
+  tree.Dir("sub/mount-point");
+  tree.Dir("sub/inner");
+  tree.File("sub/inner/f", 1);
+  auto result = walktest::RunInChild([&]() -> std::string {
+    if (!walktest::EnterPrivateMountNamespace() ||
+        mount("varnelo-test", (tree / "sub/mount-point").c_str(), "tmpfs", 0, nullptr) != 0)
+      return "no mounts";
+    std::vector<std::string> opened;
+    platform::SetOpenObserver([&](std::string_view name) { opened.emplace_back(name); });
+    std::string totals = Walk(tree.Path());
+    platform::DirSearch search;
+    platform::DirEntry entry;
+    std::string listed;
+    if (search.Open(tree / "sub/"))
+      while (search.Next(entry)) listed += " " + std::string(entry.Name);
+    platform::SetOpenObserver({});
+    std::string names;
+    for (const std::string& name : opened) names += " [" + name + "]";
+    return totals + " |" + listed + " |" + names;
+  });
+  ASSERT_TRUE(result.has_value());
+  if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
+  EXPECT_THAT(*result, ::testing::StartsWith("1 1 2 |"));
+  EXPECT_THAT(*result, ::testing::HasSubstr("[inner]"));  // the observer sees the walk's openings
+  EXPECT_THAT(*result, ::testing::HasSubstr("[" + tree / "sub/" + "]"));
+  EXPECT_THAT(*result, ::testing::Not(::testing::HasSubstr("mount-point")));
 }
 
 }  // namespace

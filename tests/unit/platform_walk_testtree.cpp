@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,7 +72,12 @@ TempTree::TempTree() {
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) Fail("mkdtemp", pattern);
-  path_ = std::string(buffer.data()) + "/";
+  // The program's paths hold no links and a link met on the way is refused: a TMPDIR with a
+  // link in it is resolved first.
+  char* canonical = realpath(buffer.data(), nullptr);
+  if (!canonical) Fail("realpath", buffer.data());
+  path_ = std::string(canonical) + "/";
+  std::free(canonical);
   // Tests that walk as an unprivileged user must be able to get in.
   Chmod("", 0755);
 }
@@ -255,16 +261,30 @@ std::optional<std::string> RunOnScratchFileSystem(const TempTree& tree,
   });
 }
 
-bool HideOpenat2() {
+namespace {
+
+bool HideSystemCall(long number, int error) {
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(number), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(error)),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+}  // namespace
+
+bool HideOpenat2() {
+  return HideSystemCall(SYS_openat2, ENOSYS);
+}
+
+bool HideStatx() {
+  // Some container filters refuse it so rather than with ENOSYS, which the C library would
+  // make up for by itself.
+  return HideSystemCall(SYS_statx, EPERM);
 }
 
 int OpenDescriptorCount() {

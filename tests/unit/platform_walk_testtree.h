@@ -9,8 +9,8 @@
 
 namespace walktest {
 
-// A fresh directory under $TMPDIR (or /tmp), world-traversable, removed with everything in it
-// when the object goes. Relative paths name entries below it.
+// A fresh directory under $TMPDIR (or /tmp), by a path without links, world-traversable, removed
+// with everything in it when the object goes. Relative paths name entries below it.
 class TempTree {
  public:
   TempTree();
@@ -55,6 +55,9 @@ bool EnterPrivateMountNamespace();
 // In a child: makes the openat2 system call fail as on kernels that lack it. False when the
 // system does not allow the filter.
 bool HideOpenat2();
+// In a child: makes the statx system call fail as where a filter forbids it. False when the
+// system does not allow the filter.
+bool HideStatx();
 
 // Open descriptors of this process, to show that nothing leaks.
 int OpenDescriptorCount();

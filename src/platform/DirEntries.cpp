@@ -1,0 +1,195 @@
+#include "platform/DirEntries.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+constexpr int kListFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// A step on the way, or a directory only asked about: no read permission needed.
+constexpr int kPathFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// A directory entry's type and mount are all that tells a subdirectory from a mount point; a
+// file system answers them from what it knows, where a size may make a share ask its server.
+constexpr unsigned kMountMask = STATX_TYPE | STATX_MNT_ID;
+constexpr unsigned kSizeMask = STATX_TYPE | STATX_SIZE | STATX_MNT_ID;
+
+// Cleared for good once the kernel turns out to lack a call, or a filter forbids it.
+std::atomic<bool> g_haveOpenat2{true};
+std::atomic<bool> g_haveStatx{true};
+
+std::atomic<bool> g_observing{false};
+std::mutex g_observerMutex;
+std::function<void(std::string_view)> g_observer;
+
+void NotifyOpen(std::string_view name) {
+  if (!g_observing.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> lock(g_observerMutex);
+  if (g_observer) g_observer(name);
+}
+
+bool CallIsMissing(int error) {
+  return error == ENOSYS || error == EPERM;
+}
+
+// openat2 with `resolve`; false when the system lacks it and the caller has to open otherwise.
+bool TryOpenat2(int dirFd, const char* path, int flags, std::uint64_t resolve, int& fd) {
+  if (!g_haveOpenat2.load(std::memory_order_relaxed)) return false;
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags);
+  how.resolve = resolve;
+  fd = static_cast<int>(syscall(SYS_openat2, dirFd, path, &how, sizeof how));
+  if (fd >= 0 || !CallIsMissing(errno)) return true;
+  g_haveOpenat2.store(false, std::memory_order_relaxed);
+  return false;
+}
+
+// One component at a time, each relative to the last and none of them a link: serves a path
+// past the system's limit, and a kernel without openat2.
+int OpenByComponents(const std::string& path, int flags) {
+  std::size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return open("/", flags);
+  int fd = path[0] == '/' ? open("/", kPathFlags) : AT_FDCWD;
+  if (path[0] == '/' && fd < 0) return -1;
+  std::string component;
+  for (std::size_t pos = 0; pos <= end;) {
+    std::size_t slash = path.find('/', pos);
+    if (slash == pos) {
+      ++pos;
+      continue;
+    }
+    if (slash == std::string::npos) slash = path.size();
+    component.assign(path, pos, slash - pos);
+    pos = slash + 1;
+    int next = openat(fd, component.c_str(), pos > end ? flags : kPathFlags);
+    if (fd != AT_FDCWD) close(fd);
+    if (next < 0) return -1;
+    fd = next;
+  }
+  return fd;
+}
+
+struct EntryStat {
+  mode_t Mode = 0;
+  std::int64_t Size = 0;
+  bool OtherMount = false;  // a directory that lies on another mount than the scope's
+};
+
+// A directory lies on another mount than the scope's: asked in the order the kernel came to
+// tell it (the mount-root bit since 5.8, the mount id, else the device, which cannot tell a
+// second mount of the same file system). An automount point not yet mounted counts as one.
+bool LeavesMount(const struct statx& sx, const MountIdentity& scope) {
+  if (sx.stx_attributes & STATX_ATTR_AUTOMOUNT) return true;
+  if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+    return sx.stx_attributes & STATX_ATTR_MOUNT_ROOT;
+  if ((sx.stx_mask & STATX_MNT_ID) && scope.HasMountId) return sx.stx_mnt_id != scope.MountId;
+  return makedev(sx.stx_dev_major, sx.stx_dev_minor) != scope.Dev;
+}
+
+// A stat that follows no link and fires no automount. Without `withSize` only what the system
+// already holds is asked for (AT_STATX_DONT_SYNC), so that a share that does not answer is not
+// asked at all.
+bool StatEntry(int fd, const char* name, int flags, bool withSize, const MountIdentity& scope,
+               EntryStat& st) {
+  flags |= AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+  if (g_haveStatx.load(std::memory_order_relaxed)) {
+    struct statx sx;
+    const int sync = withSize ? AT_STATX_SYNC_AS_STAT : AT_STATX_DONT_SYNC;
+    if (statx(fd, name, flags | sync, withSize ? kSizeMask : kMountMask, &sx) == 0) {
+      st.Mode = sx.stx_mode;
+      st.Size = static_cast<std::int64_t>(sx.stx_size);
+      st.OtherMount = S_ISDIR(st.Mode) && LeavesMount(sx, scope);
+      return true;
+    }
+    if (!CallIsMissing(errno)) return false;
+    g_haveStatx.store(false, std::memory_order_relaxed);
+  }
+  struct stat s;
+  if (fstatat(fd, name, &s, flags) != 0) return false;
+  st.Mode = s.st_mode;
+  st.Size = s.st_size;
+  st.OtherMount = S_ISDIR(s.st_mode) && s.st_dev != scope.Dev;
+  return true;
+}
+
+}  // namespace
+
+int OpenDirectory(const std::string& path, OpenFor purpose) {
+  if (path.empty()) return -1;
+  NotifyOpen(path);
+  const int flags = purpose == OpenFor::Query ? kPathFlags : kListFlags;
+  int fd;
+  if (TryOpenat2(AT_FDCWD, path.c_str(), flags, RESOLVE_NO_SYMLINKS, fd) &&
+      (fd >= 0 || errno != ENAMETOOLONG))
+    return fd;
+  return OpenByComponents(path, flags);
+}
+
+bool MountScope::Start(int fd) {
+  mount_ = MountIdentity{};
+  if (g_haveStatx.load(std::memory_order_relaxed)) {
+    struct statx sx;
+    if (statx(fd, "", AT_EMPTY_PATH, kMountMask, &sx) == 0) {
+      mount_.HasMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
+      mount_.MountId = sx.stx_mnt_id;
+      mount_.Dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+      return true;
+    }
+    if (!CallIsMissing(errno)) return false;
+    g_haveStatx.store(false, std::memory_order_relaxed);
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  mount_.Dev = st.st_dev;
+  return true;
+}
+
+EntryKind MountScope::Classify(int fd, const char* name, unsigned char type,
+                               std::int64_t& size) const {
+  size = 0;
+  if (type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK)
+    return EntryKind::File;
+  EntryStat st;
+  if (type == DT_DIR || type == DT_UNKNOWN) {
+    // Met as a directory but not to be looked at: counted, and opened (or not) by itself.
+    if (!StatEntry(fd, name, 0, false, mount_, st))
+      return type == DT_DIR ? EntryKind::Directory : EntryKind::File;
+    if (S_ISDIR(st.Mode)) return st.OtherMount ? EntryKind::OtherMount : EntryKind::Directory;
+  }
+  // Listed, but gone or not to be looked at: a file of unknown size.
+  if (!StatEntry(fd, name, 0, true, mount_, st)) return EntryKind::File;
+  if (S_ISDIR(st.Mode)) return st.OtherMount ? EntryKind::OtherMount : EntryKind::Directory;
+  if (S_ISREG(st.Mode) || S_ISLNK(st.Mode)) size = st.Size;
+  return EntryKind::File;
+}
+
+int MountScope::OpenSubdirectory(int fd, const char* name) const {
+  NotifyOpen(name);
+  int sub;
+  if (TryOpenat2(fd, name, kListFlags, RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS, sub)) return sub;
+  sub = openat(fd, name, kListFlags);
+  if (sub < 0) return -1;
+  EntryStat st;
+  if (StatEntry(sub, "", AT_EMPTY_PATH, false, mount_, st) && !st.OtherMount) return sub;
+  close(sub);
+  errno = EXDEV;
+  return -1;
+}
+
+void SetOpenObserver(std::function<void(std::string_view name)> observer) {
+  std::lock_guard<std::mutex> lock(g_observerMutex);
+  g_observing.store(static_cast<bool>(observer), std::memory_order_relaxed);
+  g_observer = std::move(observer);
+}
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#include "Accessible.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+
+namespace {
+
+// The drop-down list: its name is its label's (or the name set on it), its value the entry
+// shown; its one child is the list that drops down.
+class ComboBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit ComboBoxAccessible(TComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  int childCount() const override { return Box()->view() ? 1 : 0; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 && Box()->view() ? QAccessible::queryAccessibleInterface(Box()->view())
+                                       : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && Box()->view() && child->object() == Box()->view() ? 0 : -1;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return Box()->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = Box()->view() && Box()->view()->isVisible();
+    return s;
+  }
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action != showMenuAction() && action != pressAction()) return;
+    if (Box()->view() && Box()->view()->isVisible()) {
+      Box()->hidePopup();
+    } else {
+      Box()->showPopup();
+    }
+  }
+
+ private:
+  TComboBox* Box() const { return static_cast<TComboBox*>(widget()); }
+};
+
+// A picture: an image named by what it shows.
+class ImageAccessible : public QAccessibleWidget, public QAccessibleImageInterface {
+ public:
+  explicit ImageAccessible(TImage* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ImageInterface) return static_cast<QAccessibleImageInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString imageDescription() const override { return text(QAccessible::Name); }
+  QSize imageSize() const override { return Image()->Picture().size(); }
+  QPoint imagePosition() const override { return Image()->mapToGlobal(QPoint(0, 0)); }
+
+ private:
+  TImage* Image() const { return static_cast<TImage*>(widget()); }
+};
+
+QAccessibleInterface* ComponentFactory(const QString& /*className*/, QObject* object) {
+  if (auto* box = dynamic_cast<TComboBox*>(object)) return new ComboBoxAccessible(box);
+  if (auto* image = dynamic_cast<TImage*>(object)) return new ImageAccessible(image);
+  // A form is a window; a panel only groups (Qt would call a frame a window, being a QFrame).
+  if (auto* form = dynamic_cast<TForm*>(object)) {
+    return new QAccessibleWidget(form, QAccessible::Window);
+  }
+  if (auto* panel = dynamic_cast<TPanel*>(object)) {
+    return new QAccessibleWidget(panel, QAccessible::Pane);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallComponentAccessibility() {
+  QAccessible::installFactory(ComponentFactory);
+}

@@ -1,0 +1,54 @@
+# Sourced by the scripts that ctest runs: counted checks, the build's cache, and a private X
+# server for the program's window.
+
+passed=0
+failed=0
+# check WHAT COMMAND...: runs COMMAND and counts it as WHAT passed or failed.
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "ok: $what"
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $what" >&2
+  fi
+}
+
+# report: the closing line; fails when a check failed.
+report() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}
+
+# cache NAME: the value of a variable in the build's CMakeCache.txt ($build).
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+
+# start_x_server DIR starts Xvfb on a free display, exports DISPLAY and sets xvfb_pid.
+start_x_server() {
+  local dir=$1
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$dir/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$(cat "$dir/display")"
+}
+
+# wait_for_window PID: prints the id of PID's first window, waiting up to 15 s for it.
+wait_for_window() {
+  local pid=$1 window
+  for _ in $(seq 150); do
+    window=$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)
+    if [ -n "$window" ]; then
+      echo "$window"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}

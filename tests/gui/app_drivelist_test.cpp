@@ -1,0 +1,102 @@
+// The drive list from a mount table of the test's own: painting its rows reads no disk, and what
+// it shows is read again when the table changes.
+#include <QAbstractItemView>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app_panes_support.h"
+#include "platform/DirEntries.h"
+#include "platform/Shell.h"
+
+namespace apptest {
+namespace {
+
+// Records the directories the platform layer opens while the object lives.
+class OpenedDirectories {
+ public:
+  OpenedDirectories() {
+    platform::SetOpenObserver([this](std::string_view name) {
+      names.emplace_back(name);
+      all.emplace_back(name);
+    });
+  }
+  ~OpenedDirectories() { platform::SetOpenObserver({}); }
+  OpenedDirectories(const OpenedDirectories&) = delete;
+  OpenedDirectories& operator=(const OpenedDirectories&) = delete;
+
+  std::vector<std::string> names;  // since the last clear
+  std::vector<std::string> all;
+};
+
+class DriveTableTest : public PanesTest {
+ protected:
+  // "/", a disk on the tree's "data", a share whose server is gone on "share" (its directory does
+  // not even exist), and a disk on "usb" once it is plugged in.
+  std::string Table() const {
+    std::string table =
+        "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "30 21 8:2 / " +
+        tree.Root() +
+        "data rw,relatime shared:2 - ext4 /dev/sda2 rw\n"
+        "31 21 0:60 / " +
+        tree.Root() + "share rw,relatime shared:3 - nfs4 server:/export rw\n";
+    if (usbPlugged)
+      table += "32 21 8:17 / " + tree.Root() + "usb rw shared:4 - vfat /dev/sdb1 rw\n";
+    return table;
+  }
+  void StartWithTable() {
+    tree.Dir("usb");
+    const std::string start = tree.Dir("data/start");
+    platform::SetDriveOverrides({.MountInfo = [this] { return Table(); }});
+    Start(start);
+    box = Form1->ComboBox1;
+    ASSERT_EQ(box->Items()->Count(), 3);
+    ASSERT_EQ(box->ItemIndex(), 1);
+    box->showPopup();
+  }
+  // Paints every row of the open drive list.
+  QImage PaintRows() const {
+    QAbstractItemView* view = box->view();
+    view->viewport()->update();
+    return Grab(view->viewport());
+  }
+  void TearDown() override {
+    if (box != nullptr) box->hidePopup();
+    PanesTest::TearDown();
+  }
+
+  bool usbPlugged = false;
+  TComboBox* box = nullptr;
+};
+
+TEST_F(DriveTableTest, PaintingTheDriveListReadsNoDiskAndANewTableIsReadOnce) {
+  OpenedDirectories opened;
+  StartWithTable();
+  const std::string share = tree.Root() + "share/";
+  EXPECT_EQ(box->Items()->Strings(2), share);
+  opened.names.clear();
+  PaintRows();
+  SaveForViewing(PaintRows(), "app-drive-table.png");
+  EXPECT_EQ(opened.names, std::vector<std::string>{}) << "painting opened directories";
+
+  usbPlugged = true;  // the table changes: the drives are read again, once
+  PaintRows();
+  EXPECT_EQ(std::count(opened.names.begin(), opened.names.end(), tree.Root() + "data/"), 1);
+  EXPECT_EQ(std::count(opened.names.begin(), opened.names.end(), tree.Root() + "usb/"), 1);
+  opened.names.clear();
+  PaintRows();
+  EXPECT_EQ(opened.names, std::vector<std::string>{}) << "painting opened directories";
+
+  // The share shows the remote icon, taken from its kept type: its root was never looked at.
+  EXPECT_EQ(platform::GetDriveType(share), platform::DRIVE_REMOTE);
+  EXPECT_GT(platform::SmallIconIndex(share), 0);
+  EXPECT_NE(platform::SmallIconIndex(share), platform::SmallIconIndex(tree.Root() + "data/"));
+  for (const std::string& name : opened.all) EXPECT_EQ(name.find(share), std::string::npos);
+  EXPECT_TRUE(exceptions.empty());
+}
+
+}  // namespace
+}  // namespace apptest
