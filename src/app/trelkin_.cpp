@@ -7,15 +7,14 @@
 #include <memory>
 
 #include "app/RowColours.h"
+#include "app/SizeReport.h"
 #include "app/SizeText.h"
 #include "app/aboutformex.h"
 #include "app/trelkin__.h"
-#include "platform/DirSearch.h"
 #include "platform/Drives.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
-#include "platform/TreeWalk.h"
 
 TForm1* Form1 = nullptr;
 
@@ -28,17 +27,20 @@ constexpr const char* kDriveLetters[26] = {"a:\\", "b:\\", "c:\\", "d:\\", "e:\\
                                            "o:\\", "p:\\", "q:\\", "r:\\", "s:\\", "t:\\", "u:\\",
                                            "v:\\", "w:\\", "x:\\", "y:\\", "z:\\"};
 
-// Restores the cursor and empties the scratch lists however the report ends.
+// Marks a report as running, and restores the cursor and empties the scratch lists however it
+// ends.
 class ReportScope {
  public:
-  ReportScope(TStringList* subdirs, TStringList* sizeTexts)
-      : subdirs_(subdirs), sizeTexts_(sizeTexts) {
+  ReportScope(TStringList* subdirs, TStringList* sizeTexts, bool& reporting)
+      : subdirs_(subdirs), sizeTexts_(sizeTexts), reporting_(reporting) {
+    reporting_ = true;
     Screen->SetCursor(crHourGlass);
   }
   ~ReportScope() {
     subdirs_->Clear();
     sizeTexts_->Clear();
     Screen->SetCursor(crDefault);
+    reporting_ = false;
   }
   ReportScope(const ReportScope&) = delete;
   ReportScope& operator=(const ReportScope&) = delete;
@@ -46,6 +48,7 @@ class ReportScope {
  private:
   TStringList* subdirs_;
   TStringList* sizeTexts_;
+  bool& reporting_;
 };
 
 // The first entry equal to `text`: byte for byte if there is one (two names may differ only in
@@ -135,24 +138,8 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   RefillDirList();
 }
 
-void TForm1::SumDirectory(std::string path) {
-  platform::WalkTotals totals{TotalBytes, FileCount, DirCount};
-  platform::WalkTree(path, totals);
-  TotalBytes = totals.Bytes;
-  FileCount = totals.Files;
-  DirCount = totals.Dirs;
-}
-
 void TForm1::ListSubdirs(const std::string& Dir) {
-  platform::DirSearch search;
-  if (!search.Open(Dir)) return;
-  platform::DirEntry entry;
-  while (search.Next(entry)) {
-    if (entry.Name != "." && entry.Name != ".." && entry.IsDirectory) {
-      Subdirs->Add(std::string(entry.Name));
-    }
-  }
-  search.Close();
+  for (const std::string& name : SubdirectoryNames(Dir)) Subdirs->Add(name);
 }
 
 void TForm1::RefillDirList(const std::optional<std::string>& select) {
@@ -168,86 +155,89 @@ void TForm1::RefillDirList(const std::optional<std::string>& select) {
   ListBox1->SetItemIndex(select ? FindEntry(ListBox1, *select) : 0);
 }
 
+// The measuring runs off the GUI thread (the window stays painted, input waits); what it found is
+// shown only when it has all been found, so a report abandoned at the program's end shows nothing.
 void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
+  if (Reporting) return;  // a report never starts inside another
   const int index = ListBox1->ItemIndex();
   if (index < 0) return;
-  std::string target;
+  SizeReportRequest request;
   if (index == 0) {
     if (!platform::IsDriveRoot(CurrentDir)) return;
-    target = CurrentDir;
+    request.Target = CurrentDir;
   } else {
-    target = CurrentDir + ListBox1->Items()->Strings(index) + "/";
+    request.Target = CurrentDir + ListBox1->Items()->Strings(index) + "/";
   }
 
-  ReportScope scope(Subdirs, SizeTexts);
+  ReportScope scope(Subdirs, SizeTexts, Reporting);
   TotalBytes = 0;
   FileCount = 0;
   DirCount = 0;
+  const int drive = ComboBox1->ItemIndex();
+  request.DriveNumber = drive >= 0 && drive < kMaxDrives ? DriveNumbers[drive] : 0;
+  request.WithSubdirs = ShowBars || ShowList;
 
-  const auto driveNumber = [this] {
-    const int drive = ComboBox1->ItemIndex();
-    return drive >= 0 && drive < kMaxDrives ? DriveNumbers[drive] : 0;
-  };
-  const std::int64_t capacity = platform::DiskSize(driveNumber(), target);
-  const std::int64_t freeSpace = platform::DiskFree(driveNumber(), target);
-
-  SumDirectory(target);
-
-  Label8->SetCaption(target);
-  Label8->SetHint(target);
-  Label9->SetCaption(FormatSize(TotalBytes));
-  Label10->SetCaption(FormatSize(capacity));
-  Label14->SetCaption(CountText(FileCount));
-  Label16->SetCaption(CountText(DirCount));
-  Label18->SetCaption(FormatSize(freeSpace));
-
-  // A failed or empty capacity has no share: the label stays empty.
-  if (capacity > 0) {
-    const long double share =
-        static_cast<long double>(TotalBytes) * 100 / static_cast<long double>(capacity);
-    Label11->SetCaption(ShareText(share, platform::DecimalSeparatorText()) + " %");
-  } else {
-    Label11->SetCaption("");
-  }
-
+  const std::optional<SizeReport> report = Application->RunInBackground(
+      [request](const std::atomic<bool>& cancel) { return MeasureSizeReport(request, &cancel); });
+  if (!report) return;
+  TotalBytes = report->Totals.Bytes;
+  FileCount = report->Totals.Files;
+  DirCount = report->Totals.Dirs;
+  ShowReportHeader(request.Target, *report);
   if (ShowPie) {
     Series1->Clear();
     Series1->AddPie(static_cast<double>(TotalBytes), "Rozmiar Katalogu ", clYellow);
     // The rest of the drive is never negative, also when the capacity is unknown.
-    const std::int64_t rest = capacity > TotalBytes ? capacity - TotalBytes : 0;
+    const std::int64_t rest = report->Capacity > TotalBytes ? report->Capacity - TotalBytes : 0;
     Series1->AddPie(static_cast<double>(rest), "Reszta Dysku ", clBlue);
   }
+  if (ShowBars || ShowList) ShowReportSubdirs(report->Subdirs);
+}
 
-  if (ShowBars || ShowList) {
-    Subdirs->Clear();
-    if (ShowList) {
-      SizeTexts->Clear();
-      StringGrid1->Cols(0)->Clear();
-      StringGrid1->Cols(1)->Clear();
-      StringGrid1->SetRowCount(2);
-    }
-    if (ShowBars) Series2->Clear();
-    ListSubdirs(target);
-    Subdirs->Sort();
-    for (int i = 0; i < Subdirs->Count(); ++i) {
-      const std::string name = Subdirs->Strings(i);
-      TotalBytes = 0;
-      SumDirectory(target + name + "/");
-      if (ShowList) SizeTexts->Add(FormatSize(TotalBytes));
-      if (ShowBars) Series2->Add(static_cast<double>(TotalBytes), name, clDefault);
-    }
-    if (ShowList) {
-      if (Subdirs->Count() == 0) Subdirs->Add("");
-      Subdirs->Insert(0, "Nazwa podkatalogu");
-      SizeTexts->Insert(0, "Rozmiar");
-      StringGrid1->SetRowCount(Subdirs->Count());
-      StringGrid1->Cols(0)->AddStrings(*Subdirs);
-      StringGrid1->Cols(1)->AddStrings(*SizeTexts);
-      SizeTexts->Clear();
-    }
-    Subdirs->Clear();
-    TotalBytes = 0;
+void TForm1::ShowReportHeader(const std::string& target, const SizeReport& report) {
+  Label8->SetCaption(target);
+  Label8->SetHint(target);
+  Label9->SetCaption(FormatSize(TotalBytes));
+  Label10->SetCaption(FormatSize(report.Capacity));
+  Label14->SetCaption(CountText(FileCount));
+  Label16->SetCaption(CountText(DirCount));
+  Label18->SetCaption(FormatSize(report.FreeSpace));
+
+  // A failed or empty capacity has no share: the label stays empty.
+  if (report.Capacity > 0) {
+    const long double share =
+        static_cast<long double>(TotalBytes) * 100 / static_cast<long double>(report.Capacity);
+    Label11->SetCaption(ShareText(share, platform::DecimalSeparatorText()) + " %");
+  } else {
+    Label11->SetCaption("");
   }
+}
+
+void TForm1::ShowReportSubdirs(const std::vector<SubdirSize>& subdirs) {
+  Subdirs->Clear();
+  if (ShowList) {
+    SizeTexts->Clear();
+    StringGrid1->Cols(0)->Clear();
+    StringGrid1->Cols(1)->Clear();
+    StringGrid1->SetRowCount(2);
+  }
+  if (ShowBars) Series2->Clear();
+  for (const SubdirSize& subdir : subdirs) {
+    Subdirs->Add(subdir.Name);
+    if (ShowList) SizeTexts->Add(FormatSize(subdir.Bytes));
+    if (ShowBars) Series2->Add(static_cast<double>(subdir.Bytes), subdir.Name, clDefault);
+  }
+  if (ShowList) {
+    if (Subdirs->Count() == 0) Subdirs->Add("");
+    Subdirs->Insert(0, "Nazwa podkatalogu");
+    SizeTexts->Insert(0, "Rozmiar");
+    StringGrid1->SetRowCount(Subdirs->Count());
+    StringGrid1->Cols(0)->AddStrings(*Subdirs);
+    StringGrid1->Cols(1)->AddStrings(*SizeTexts);
+    SizeTexts->Clear();
+  }
+  Subdirs->Clear();
+  TotalBytes = 0;
 }
 
 void TForm1::ComboBox1Change(TObject* /*Sender*/) {

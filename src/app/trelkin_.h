@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/SizeReport.h"
 #include "chart/Chart.h"
 #include "vcl/Classes.h"
 #include "vcl/ExtCtrls.h"
@@ -109,11 +111,13 @@ class TForm1 : public TForm {
 
  private:
   void CreateLayout();
-  void SumDirectory(std::string path);
   void ListSubdirs(const std::string& Dir);
   // Without a name the ".." entry is selected; with one, the first entry equal to it.
   void RefillDirList(const std::optional<std::string>& select = std::nullopt);
   void ApplyNameColumnWidth();
+  // The size report's display: the header labels and the share; the grid and the bars.
+  void ShowReportHeader(const std::string& target, const SizeReport& report);
+  void ShowReportSubdirs(const std::vector<SubdirSize>& subdirs);
 
   TStringList* SizeTexts = nullptr;
   std::string CurrentDir;
@@ -125,6 +129,7 @@ class TForm1 : public TForm {
   TStringList* Subdirs = nullptr;
   std::int32_t FileCount = 0;
   std::int32_t DirCount = 0;
+  bool Reporting = false;  // a size report is running
 };
 
 extern TForm1* Form1;

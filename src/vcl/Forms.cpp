@@ -237,6 +237,7 @@ TApplication::TApplication() = default;
 
 TApplication::~TApplication() {
   if (QCoreApplication::instance()) DestroyForms();
+  for (AbandonedJob& abandoned : abandoned_) abandoned.Worker.detach();
 }
 
 void TApplication::Initialize(int& argc, char** argv) {
@@ -296,13 +297,18 @@ void TApplication::Run() {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   mainForm_->show();
   running_ = true;
+  ending_ = false;
   QApplication::exec();
   running_ = false;
   DestroyForms();
+  EndAbandonedWork();
 }
 
 void TApplication::Terminate() {
-  if (running_) QCoreApplication::exit(0);
+  AbandonWork();
+  if (!running_) return;
+  ending_ = true;
+  QCoreApplication::exit(0);
 }
 
 void TApplication::ShowException(const std::exception& e) {

@@ -2,8 +2,14 @@
 #pragma once
 
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Control.h"
@@ -115,8 +121,22 @@ class TApplication {
   // Shows the main form and runs the message loop until it closes; then deletes the forms the
   // application owns, as the program's end does.
   void Run();
-  // Ends the message loop of Run (closing the main form does this).
+  // Ends the message loop of Run (closing the main form does this). Work running in the
+  // background is abandoned: told to stop, its result dropped.
   void Terminate();
+  // Runs `work` on a worker thread while this thread waits. Meanwhile the windows keep being
+  // painted and the window system's other messages are served (expose, activation, the window
+  // manager's ping, a window's close); the user's input is held and delivered after, in order.
+  // The work's result is returned and its exception thrown here. Returns nothing, at once, when
+  // another such wait is running or the program is ending; returns nothing when the work is
+  // abandoned meanwhile: the work then sees `cancel` turn true and should end soon. The work
+  // may outlive this call: it must own what it uses.
+  template <class Work>
+  auto RunInBackground(Work work)
+      -> std::optional<std::invoke_result_t<Work&, const std::atomic<bool>&>>;
+  bool Waiting() const { return current_ != nullptr; }
+  // Blocks until work abandoned by Terminate has ended, and lets its threads go.
+  void WaitForAbandonedWork();
   // Standard exception box: error icon, titled with Title, message with a full stop added.
   void ShowException(const std::exception& e);
   void HandleException();  // call inside a catch block: shows the current exception
@@ -131,12 +151,39 @@ class TApplication {
   void Adopt(TForm* form);
   void Release(TForm* form);
   void DestroyForms();
+  struct BackgroundJob;
+  struct AbandonedJob {
+    std::thread Worker;
+    std::shared_ptr<BackgroundJob> Job;
+  };
+  bool RunWork(std::function<void(const std::atomic<bool>& cancel)> work);
+  static void RunJob(const std::shared_ptr<BackgroundJob>& job);  // on the worker
+  void WaitForWork(BackgroundJob& job);
+  void AbandonWork();
+  void EndAbandonedWork();
   std::string title_;
   std::string desktopFileName_;
   bool running_ = false;
+  bool ending_ = false;  // Terminate ended Run's loop: no more background work
+  std::shared_ptr<BackgroundJob> current_;
+  std::vector<AbandonedJob> abandoned_;
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;
 };
+
+template <class Work>
+auto TApplication::RunInBackground(Work work)
+    -> std::optional<std::invoke_result_t<Work&, const std::atomic<bool>&>> {
+  using Result = std::invoke_result_t<Work&, const std::atomic<bool>&>;
+  // Shared with the worker, which may still write it after an abandoned wait has returned.
+  auto result = std::make_shared<std::optional<Result>>();
+  const bool finished =
+      RunWork([result, work = std::move(work)](const std::atomic<bool>& cancel) mutable {
+        result->emplace(work(cancel));
+      });
+  if (!finished) return std::nullopt;
+  return std::move(*result);
+}
 
 // The message shown for an exception: its text with a full stop added when it has none.
 std::string ExceptionDisplayText(const std::string& message);

@@ -36,6 +36,10 @@ for library in libqt6core6 libqt6gui6 libqt6widgets6; do
   check "Depends names $library" grep -Eq "(^|, )$library( |,|$)" <<<"$depends"
 done
 check "Depends names the C++ runtime" grep -q "libstdc++6" <<<"$depends"
+# The input hold of the busy wait uses Qt's private window-system interface: the package must
+# run only on the Qt it was built with (Debian's Qt libraries pin their ABI in what they ask for).
+check "Depends pins the Qt ABI the program was built against" \
+  grep -Eq "(^|, )qt6-base-abi \(= [0-9.]+\)" <<<"$depends"
 check "the version is the project's" [ "$(field Version)" = "$(cache CMAKE_PROJECT_VERSION)" ]
 check "the maintainer is the team at the build's address" \
   [ "$(field Maintainer)" = "Zespół Varnelo <$(cache VARNELO_AUTHOR_MAIL)>" ]

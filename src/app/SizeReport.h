@@ -1,0 +1,49 @@
+// The size report's measurements, taken without a window: the drive's capacity and free space,
+// the target's totals and each immediate subdirectory's size. The report command only shows
+// them; they may be taken on any thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/TreeWalk.h"
+
+struct SizeReportRequest {
+  std::string Target;        // the directory measured, ending in '/'
+  int DriveNumber = 0;       // asked for the capacity and the free space
+  bool WithSubdirs = false;  // the grid or the bars are on: measure each subdirectory too
+};
+
+struct SubdirSize {
+  std::string Name;  // without path
+  std::int64_t Bytes = 0;
+};
+
+struct SizeReport {
+  std::int64_t Capacity = -1;   // -1: the query failed
+  std::int64_t FreeSpace = -1;  // -1: the query failed
+  platform::WalkTotals Totals;  // the target's bytes and files, and the directories below it
+  // The target's immediate subdirectories in the directory list's order, each with the bytes of
+  // its whole tree; empty unless WithSubdirs.
+  std::vector<SubdirSize> Subdirs;
+};
+
+// Measures everything a report shows. When `cancel` turns true it ends soon, leaving partial
+// figures for the caller to discard. Exceptions of the platform's queries pass through.
+SizeReport MeasureSizeReport(const SizeReportRequest& request,
+                             const std::atomic<bool>* cancel = nullptr);
+
+// Adds the bytes, files and directories of the whole tree at `path` (ending in '/') to `totals`.
+void SumDirectory(const std::string& path, platform::WalkTotals& totals,
+                  const std::atomic<bool>* cancel = nullptr);
+
+// The names of the immediate subdirectories of `dir`, "." and ".." left out, in the order the
+// platform lists them.
+std::vector<std::string> SubdirectoryNames(const std::string& dir);
+
+// Test seam: called on the measuring thread with the path of each walk before it starts, so a
+// test can hold a report while it runs. An empty function removes it.
+void SetWalkHook(std::function<void(const std::string& path)> hook);

@@ -1,0 +1,233 @@
+// The window during a report: it repaints, input made meanwhile is handled after the report in
+// order, closing it ends the report with nothing written, and no report starts inside another.
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "app/SizeReport.h"
+#include "app_fixture.h"
+#include "event_counter.h"
+#include "gui_call.h"
+#include "queued_input.h"
+
+namespace apptest {
+namespace {
+
+// Holds a report's first walk on the measuring thread until released, and meanwhile runs
+// `during` on the GUI thread; writes down the path of every walk.
+class HeldWalk {
+ public:
+  explicit HeldWalk(std::function<void(HeldWalk&)> during)
+      : during_([this, during = std::move(during)] { during(*this); }) {
+    SetWalkHook([this](const std::string& path) { OnWalk(path); });
+  }
+  ~HeldWalk() {
+    Release();
+    Application->WaitForAbandonedWork();
+    SetWalkHook({});
+  }
+  HeldWalk(const HeldWalk&) = delete;
+  HeldWalk& operator=(const HeldWalk&) = delete;
+
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    releasedChanged_.notify_all();
+  }
+  bool Held() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return holding_;
+  }
+  std::vector<std::string> Walked() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return walked_;
+  }
+
+ private:
+  void OnWalk(const std::string& path) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    walked_.push_back(path);
+    // A walk on the GUI thread cannot be held: nothing would run `during` meanwhile.
+    if (walked_.size() != 1 || QThread::currentThread() == QCoreApplication::instance()->thread())
+      return;
+    holding_ = true;
+    during_.Fire();
+    // Bounded only so that a report that never lets go fails its test instead of hanging it.
+    releasedChanged_.wait_for(lock, std::chrono::minutes(1), [this] { return released_; });
+    holding_ = false;
+  }
+
+  GuiCall during_;
+  mutable std::mutex mutex_;
+  std::condition_variable releasedChanged_;
+  bool released_ = false;
+  bool holding_ = false;
+  std::vector<std::string> walked_;
+};
+
+// Counts the paint events of a window and of every widget in it.
+class WindowPaintCounter : public QObject {
+ public:
+  explicit WindowPaintCounter(QWidget* window) : window_(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  int count = 0;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (e->type() == QEvent::Paint && widget && widget->window() == window_) ++count;
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+class ReportWaitTest : public MainWindowTest {
+ protected:
+  // The centre of entry `index` of the directory list, in the main window.
+  QPoint RowInWindow(int index) const {
+    return Form1->ListBox1->viewport()->mapTo(Form1, RowCentre(index));
+  }
+  std::vector<std::string> HeaderCaptions() const {
+    std::vector<std::string> captions;
+    for (TLabel* label : {Form1->Label8, Form1->Label9, Form1->Label10, Form1->Label11,
+                          Form1->Label14, Form1->Label16, Form1->Label18}) {
+      captions.push_back(label->Caption());
+    }
+    return captions;
+  }
+};
+
+TEST_F(ReportWaitTest, TheWindowRepaintsWhileAReportMeasures) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/target/f", 10);
+  Start(dir);
+  WindowPaintCounter windowPaints(Form1);
+  EventCounter labelPaints(Form1->Label1, QEvent::Paint);
+  EventCounter exposes(Form1->windowHandle(), QEvent::Expose);
+  bool heldMeanwhile = false;
+  int windowPaintsMeanwhile = 0, labelPaintsMeanwhile = 0, exposesMeanwhile = 0;
+  HeldWalk walk([&](HeldWalk& held) {
+    windowPaints.count = 0;
+    queuedinput::Expose(Form1->windowHandle());
+    Form1->update();
+    Form1->Label1->update();
+    queuedinput::When(
+        [&] { return windowPaints.count > 0 && labelPaints.count > 0 && exposes.count > 0; },
+        [&] {
+          heldMeanwhile = held.Held();
+          windowPaintsMeanwhile = windowPaints.count;
+          labelPaintsMeanwhile = labelPaints.count;
+          exposesMeanwhile = exposes.count;
+          held.Release();
+        });
+  });
+
+  ClickRow(1);
+  EXPECT_TRUE(heldMeanwhile) << "the report was still measuring";
+  EXPECT_GT(windowPaintsMeanwhile, 0);
+  EXPECT_GT(labelPaintsMeanwhile, 0);
+  EXPECT_EQ(exposesMeanwhile, 1);
+  EXPECT_EQ(Form1->Label8->Caption(), dir + "target/");
+  EXPECT_EQ(Form1->Label9->Caption(), "10.00 B");
+}
+
+// Clicks and a key go through Qt's window-system queue, as a window system's input does; the
+// report holds them, and they run in order after it: two clicks with Auto on, each a report,
+// then Ctrl+D, the report's own shortcut.
+TEST_F(ReportWaitTest, InputMadeDuringAReportIsHandledAfterItInOrder) {
+  const std::string dir = tree.Dir("drive/start");
+  for (const char* name : {"a", "b", "c"}) tree.File(std::string("drive/start/") + name + "/f", 1);
+  Start(dir);
+  CountReports();
+  FocusList();
+  EventCounter presses(Form1->ListBox1->viewport(), QEvent::MouseButtonPress);
+  int pressesMeanwhile = -1, indexMeanwhile = -1, reportsMeanwhile = -1;
+  HeldWalk walk([&](HeldWalk& held) {
+    queuedinput::Click(Form1->windowHandle(), RowInWindow(2));
+    queuedinput::Click(Form1->windowHandle(), RowInWindow(3));
+    queuedinput::Key(Form1->windowHandle(), Qt::Key_D, "\x04", Qt::ControlModifier);
+    queuedinput::When([] { return queuedinput::QueuedEvents() == 0; },
+                      [&] {
+                        pressesMeanwhile = presses.count;
+                        indexMeanwhile = Form1->ListBox1->ItemIndex();
+                        reportsMeanwhile = reports;
+                        held.Release();
+                      });
+  });
+  Form1->ListBox1->SetItemIndex(1);
+  Form1->Pokarozmiarkatalogu1->Click();
+
+  EXPECT_EQ(pressesMeanwhile, 0) << "the clicks were taken from the queue and held";
+  EXPECT_EQ(indexMeanwhile, 1);
+  EXPECT_EQ(reportsMeanwhile, 1);
+  EXPECT_EQ(Form1->Label8->Caption(), dir + "a/");
+  EXPECT_EQ(queuedinput::QueuedEvents(), 6) << "given back after the report";
+
+  for (int turn = 0; turn < 100 && walk.Walked().size() < 4; ++turn) {
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(walk.Walked(),
+            (std::vector<std::string>{dir + "a/", dir + "b/", dir + "c/", dir + "c/"}));
+  EXPECT_EQ(presses.count, 2);
+  EXPECT_EQ(reports, 4);
+  EXPECT_EQ(Form1->ListBox1->ItemIndex(), 3);
+  EXPECT_EQ(Form1->Label8->Caption(), dir + "c/");
+  EXPECT_TRUE(exceptions.empty());
+}
+
+TEST_F(ReportWaitTest, ClosingTheWindowDuringAReportEndsItWithNothingWritten) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/target/x/f", 5);
+  tree.File("drive/start/target/y/f", 6);
+  Start(dir);
+  SetViews(true, true, true);
+  const std::vector<std::string> before = HeaderCaptions();
+  HeldWalk walk([](HeldWalk&) { queuedinput::Close(Form1->windowHandle()); });
+
+  ClickRow(1);
+  EXPECT_TRUE(walk.Held()) << "the report ended while its walk was still held";
+  EXPECT_FALSE(Form1->isVisible());
+  EXPECT_FALSE(Application->Waiting());
+  EXPECT_EQ(HeaderCaptions(), before);
+  EXPECT_EQ(Form1->Series1->Count(), 0);
+  EXPECT_EQ(Form1->Series2->Count(), 0);
+  EXPECT_EQ(Form1->StringGrid1->Cells(0, 1), "");
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_TRUE(ScratchListsEmpty());
+  EXPECT_TRUE(exceptions.empty());
+
+  walk.Release();
+  Application->WaitForAbandonedWork();
+  EXPECT_EQ(walk.Walked(), std::vector<std::string>{dir + "target/"})
+      << "told to stop, the measuring walked no subdirectory";
+}
+
+TEST_F(ReportWaitTest, NoReportStartsInsideAnother) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/target/f", 7);
+  Start(dir);
+  CountReports();
+  TCursor cursorMeanwhile = crDefault;
+  std::size_t walksMeanwhile = 0;
+  HeldWalk walk([&](HeldWalk& held) {
+    Form1->Pokarozmiarkatalogu1->Click();
+    cursorMeanwhile = Screen->Cursor();
+    walksMeanwhile = held.Walked().size();
+    held.Release();
+  });
+
+  ClickRow(1);
+  EXPECT_EQ(reports, 2) << "the second report was asked for during the first";
+  EXPECT_EQ(walksMeanwhile, 1u);
+  EXPECT_EQ(cursorMeanwhile, crHourGlass) << "the second one left the first one's cursor alone";
+  EXPECT_EQ(walk.Walked().size(), 1u);
+  EXPECT_EQ(Form1->Label9->Caption(), "7.00 B");
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_TRUE(ScratchListsEmpty());
+}
+
+}  // namespace
+}  // namespace apptest

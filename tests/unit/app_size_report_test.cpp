@@ -1,0 +1,180 @@
+// The size report's engine without a window: the drive queries, the target's totals, the
+// subdirectories in the list's order with their own sizes, and stopping when told to.
+#include "app/SizeReport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Drives.h"
+#include "vcl/Control.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary directory removed with everything in it.
+class Tree {
+ public:
+  Tree() {
+    char pattern[] = "/tmp/varnelo-report-XXXXXX";
+    // Resolved, as the program's own paths are.
+    root_ = fs::canonical(::mkdtemp(pattern)).string() + '/';
+  }
+  ~Tree() { fs::remove_all(root_); }
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+
+  const std::string& Root() const { return root_; }  // ends in '/'
+  void Dir(const std::string& relative) const { fs::create_directories(root_ + relative); }
+  void File(const std::string& relative, std::size_t bytes) const {
+    fs::create_directories(fs::path(root_ + relative).parent_path());
+    std::ofstream(root_ + relative, std::ios::binary) << std::string(bytes, 'x');
+  }
+
+ private:
+  std::string root_;
+};
+
+// Records the walks of the engine; optionally acts at each.
+class WalkLog {
+ public:
+  explicit WalkLog(std::function<void(const std::string&)> also = {}) : also_(std::move(also)) {
+    SetWalkHook([this](const std::string& path) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        paths_.push_back(path);
+      }
+      if (also_) also_(path);
+    });
+  }
+  ~WalkLog() { SetWalkHook({}); }
+  std::vector<std::string> Paths() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return paths_;
+  }
+
+ private:
+  std::function<void(const std::string&)> also_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> paths_;
+};
+
+class SizeReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.File("target/top", 1000);
+    tree.File("target/beta/f", 10);
+    tree.File("target/Alpha/f", 20);
+    tree.File("target/Alpha/deep/g", 5);
+    tree.File("target/gamma/f", 1536);
+    target = tree.Root() + "target/";
+    platform::SetDriveOverrides(
+        {.Drives = {},
+         .DriveType = {},
+         .VolumeLabel = {},
+         .Capacity =
+             [this](int number, const std::string& dir) {
+               asked.push_back("size " + std::to_string(number) + " " + dir);
+               return std::int64_t{8000};
+             },
+         .FreeSpace =
+             [this](int number, const std::string& dir) {
+               asked.push_back("free " + std::to_string(number) + " " + dir);
+               return std::int64_t{-1};
+             }});
+  }
+  void TearDown() override { platform::SetDriveOverrides({}); }
+
+  Tree tree;
+  std::string target;
+  std::vector<std::string> asked;
+};
+
+TEST_F(SizeReportTest, MeasuresTheTargetAndEachSubdirectoryInTheListsOrder) {
+  WalkLog walks;
+  const SizeReport report = MeasureSizeReport({target, 7, true});
+  EXPECT_EQ(asked, (std::vector<std::string>{"size 7 " + target, "free 7 " + target}));
+  EXPECT_EQ(report.Capacity, 8000);
+  EXPECT_EQ(report.FreeSpace, -1) << "a failed query passes through";
+  EXPECT_EQ(report.Totals.Bytes, 2571);
+  EXPECT_EQ(report.Totals.Files, 5);
+  EXPECT_EQ(report.Totals.Dirs, 4);
+  ASSERT_EQ(report.Subdirs.size(), 3u);
+  const std::vector<std::string> names = {"Alpha", "beta", "gamma"};
+  const std::vector<std::int64_t> bytes = {25, 10, 1536};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(report.Subdirs[i].Name, names[i]);
+    EXPECT_EQ(report.Subdirs[i].Bytes, bytes[i]) << names[i];
+  }
+  EXPECT_EQ(walks.Paths(), (std::vector<std::string>{target, target + "Alpha/", target + "beta/",
+                                                     target + "gamma/"}));
+}
+
+TEST_F(SizeReportTest, WithoutTheGridAndTheBarsNoSubdirectoryIsMeasured) {
+  WalkLog walks;
+  const SizeReport report = MeasureSizeReport({target, 0, false});
+  EXPECT_EQ(report.Totals.Bytes, 2571);
+  EXPECT_TRUE(report.Subdirs.empty());
+  EXPECT_EQ(walks.Paths(), std::vector<std::string>{target});
+}
+
+TEST_F(SizeReportTest, AnEmptyOrMissingTargetGivesZerosAndNoSubdirectories) {
+  tree.Dir("empty");
+  for (const std::string& dir : {tree.Root() + "empty/", tree.Root() + "missing/"}) {
+    const SizeReport report = MeasureSizeReport({dir, 0, true});
+    EXPECT_EQ(report.Totals.Bytes, 0) << dir;
+    EXPECT_EQ(report.Totals.Files, 0) << dir;
+    EXPECT_EQ(report.Totals.Dirs, 0) << dir;
+    EXPECT_TRUE(report.Subdirs.empty()) << dir;
+  }
+}
+
+TEST_F(SizeReportTest, AReportToldToStopBeforehandWalksNothing) {
+  WalkLog walks;
+  const std::atomic<bool> cancel{true};
+  const SizeReport report = MeasureSizeReport({target, 0, true}, &cancel);
+  EXPECT_TRUE(walks.Paths().empty());
+  EXPECT_EQ(asked.size(), 1u) << "not even the free space is asked once told to stop";
+  EXPECT_EQ(report.Totals.Bytes, 0);
+  EXPECT_TRUE(report.Subdirs.empty());
+}
+
+TEST_F(SizeReportTest, AReportToldToStopDuringTheTargetsWalkMeasuresNoSubdirectory) {
+  std::atomic<bool> cancel{false};
+  WalkLog walks([&cancel](const std::string&) { cancel = true; });
+  const SizeReport report = MeasureSizeReport({target, 0, true}, &cancel);
+  EXPECT_EQ(walks.Paths(), std::vector<std::string>{target});
+  EXPECT_TRUE(report.Subdirs.empty());
+}
+
+TEST_F(SizeReportTest, AFailingQueryEndsTheMeasuringWithItsException) {
+  platform::SetDriveOverrides(
+      {.Drives = {},
+       .DriveType = {},
+       .VolumeLabel = {},
+       .Capacity = [](int, const std::string&) -> std::int64_t { throw Exception("Brak pamięci"); },
+       .FreeSpace = {}});
+  WalkLog walks;
+  EXPECT_THROW(MeasureSizeReport({target, 0, true}), Exception);
+  EXPECT_TRUE(walks.Paths().empty());
+}
+
+TEST_F(SizeReportTest, SubdirectoryNamesAreTheDirectoriesOnlyWithoutDotEntries) {
+  tree.Dir("target/.hidden");
+  std::vector<std::string> names = SubdirectoryNames(target);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "Alpha", "beta", "gamma"}));
+  EXPECT_TRUE(SubdirectoryNames(tree.Root() + "missing/").empty());
+}
+
+}  // namespace
