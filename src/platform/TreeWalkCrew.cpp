@@ -1,7 +1,6 @@
 #include "platform/TreeWalkCrew.h"
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <system_error>
@@ -27,10 +26,6 @@ long BlocksRead() {
 Crew::Crew(const MountScope& mount, Tally& tally, const std::atomic<bool>* cancel,
            const CrewPlan& plan)
     : mount_(mount), tally_(tally), cancel_(cancel), plan_(plan), hireLimit_(plan.Threads - 1) {}
-
-Crew::~Crew() {
-  for (Task& task : tasks_) close(task.Fd);
-}
 
 void Crew::Run(int fd) {
   LevelWalker::Setup setup{&mount_, &tally_, cancel_, this, true, plan_.MaxOpenLevels};

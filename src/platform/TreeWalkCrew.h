@@ -26,7 +26,6 @@ class Crew {
  public:
   Crew(const MountScope& mount, Tally& tally, const std::atomic<bool>* cancel,
        const CrewPlan& plan);
-  ~Crew();
   Crew(const Crew&) = delete;
   Crew& operator=(const Crew&) = delete;
 

@@ -61,6 +61,22 @@ void Tally::AddTo(WalkTotals& totals, WalkBreakdown* breakdown) const {
   if (breakdown != nullptr) breakdown->Own = totalsOf(own_);
 }
 
+Task& Task::operator=(Task&& other) noexcept {
+  if (this != &other) {
+    Release();
+    Fd = std::exchange(other.Fd, -1);
+    Bucket = other.Bucket;
+    Listing = other.Listing;
+    Names = std::move(other.Names);
+  }
+  return *this;
+}
+
+void Task::Release() {
+  if (Fd >= 0) close(Fd);
+  Fd = -1;
+}
+
 void LevelWalker::WalkStart(int fd) {
   buffer_.reset(new char[kListBufferSize]);
   Enter(fd, kNoEntry, 0, setup_.Sums->SplitAtStart());
@@ -70,8 +86,7 @@ void LevelWalker::WalkStart(int fd) {
 
 void LevelWalker::WalkTask(Task& task) {
   if (!buffer_) buffer_.reset(new char[kListBufferSize]);
-  const int fd = task.Fd;
-  task.Fd = -1;
+  const int fd = std::exchange(task.Fd, -1);
   if (task.Listing) {
     Enter(fd, kNoEntry, task.Bucket, false);
   } else {

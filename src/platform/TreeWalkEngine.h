@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DirEntries.h"
@@ -60,6 +61,12 @@ class Tally {
 // the same open file (the system hands each reader its own entries), or subdirectories still to
 // walk below an open directory.
 struct Task {
+  Task() = default;
+  ~Task() { Release(); }
+  Task(Task&& other) noexcept { *this = std::move(other); }
+  Task& operator=(Task&& other) noexcept;
+  void Release();  // closes Fd
+
   int Fd = -1;               // owned by the task
   std::uint32_t Bucket = 0;  // where the directory's own entries count
   bool Listing = false;
