@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Builds the synthetic trees of the walk benchmark below a folder and writes, beside each, the
-totals it built ("bytes files directories", counted while building).
+"""Builds the synthetic trees of the walk benchmark below a folder (all of them, or those named)
+and writes, beside each, the totals it built ("bytes files directories", counted while building).
+
+  make-trees.py BENCH_DIR [TREE ...]
 
   wide-tree  200,000 files in 10,000 directories, up to 6 deep
   one-dir    300,000 files in one directory
   chain      a chain of 200 nested directories with 5 files each
+  million    1,000,000 entries: a directory of 400,000 files and 99,998 empty subdirectories,
+             and 500 directories of 999 files each
 
 Files get their sizes with ftruncate (sparse): the walk reads apparent sizes only, so the trees
 cost inodes but next to no data blocks. A tree that is complete (its .totals file exists) is
@@ -107,15 +111,47 @@ def build_chain(root, rng):
     return total, 1000, 200
 
 
-TREES = [("wide-tree", build_wide_tree), ("one-dir", build_one_dir), ("chain", build_chain)]
+def build_million(root, rng):
+    # The flat half: a huge directory whose subdirectory names a walk has to keep while it lists.
+    total = 0
+    flat = os.path.join(root, "flat")
+    os.mkdir(flat)
+    fd = os.open(flat, os.O_RDONLY | os.O_DIRECTORY)
+    for i in range(400000):
+        size = file_size(rng)
+        make_file(fd, "entry-%06d%s" % (i, rng.choice(SUFFIXES)), size)
+        total += size
+    for i in range(99998):
+        os.mkdir("subdirectory-%05d" % i, dir_fd=fd)
+    os.close(fd)
+    nested = os.path.join(root, "nested")
+    os.mkdir(nested)
+    for d in range(500):
+        path = os.path.join(nested, "d%03d" % d)
+        os.mkdir(path)
+        fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY)
+        for i in range(999):
+            size = file_size(rng)
+            make_file(fd, "%s%d%s" % (rng.choice(PREFIXES), i, rng.choice(SUFFIXES)), size)
+            total += size
+        os.close(fd)
+    return total, 400000 + 500 * 999, 2 + 99998 + 500
+
+
+TREES = [("wide-tree", build_wide_tree), ("one-dir", build_one_dir), ("chain", build_chain),
+         ("million", build_million)]
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make-trees.py BENCH_DIR")
+    names = [name for name, _ in TREES]
+    if len(sys.argv) < 2 or any(name not in names for name in sys.argv[2:]):
+        sys.exit("usage: make-trees.py BENCH_DIR [%s ...]" % " | ".join(names))
     bench = sys.argv[1]
+    wanted = sys.argv[2:] or names
     os.makedirs(bench, exist_ok=True)
     for name, build in TREES:
+        if name not in wanted:
+            continue
         root = os.path.join(bench, name)
         totals = root + ".totals"
         if os.path.exists(totals):

@@ -1,4 +1,4 @@
-// varnelo-walk DIR: walks DIR with the program's own engine and prints
+// varnelo-walk [--threads N] DIR: walks DIR with the program's own engine and prints
 // "bytes files directories" on one line, for benchmarks and cross-checks.
 #include <unistd.h>
 
@@ -12,22 +12,49 @@
 #include "platform/DirEntries.h"
 #include "platform/TreeWalk.h"
 
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: varnelo-walk [--threads N] DIR\n"
+               "Prints the bytes, files and directories below DIR, separated by blanks.\n"
+               "--threads N walks with N threads (1: on one thread); by default one per core,\n"
+               "and more while the walk waits on the disk.\n");
+  return 2;
+}
+
+// A whole decimal number from 1 to 1024.
+bool ParseThreads(const char* text, unsigned& threads) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || value < 1 || value > 1024)
+    return false;
+  threads = static_cast<unsigned>(value);
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '\0' || std::strcmp(argv[1], "--help") == 0) {
-    std::fprintf(stderr,
-                 "usage: varnelo-walk DIR\n"
-                 "Prints the bytes, files and directories below DIR, separated by blanks.\n");
-    return 2;
+  platform::WalkOptions options;
+  int arg = 1;
+  if (arg + 1 < argc && std::strcmp(argv[arg], "--threads") == 0) {
+    if (!ParseThreads(argv[arg + 1], options.Threads)) return Usage();
+    arg += 2;
   }
+  if (arg + 1 != argc || argv[arg][0] == '\0' || std::strcmp(argv[arg], "--help") == 0)
+    return Usage();
+  const char* given = argv[arg];
   // The engine follows no link on the way to its start; a link the user names (DIR itself, or
   // one on its way) is meant, and is resolved here. A path past the system's limit cannot be
   // resolved and is taken as it is.
-  std::string dir = argv[1];
-  if (char* resolved = realpath(argv[1], nullptr)) {
+  std::string dir = given;
+  if (char* resolved = realpath(given, nullptr)) {
     dir = resolved;
     std::free(resolved);
   } else if (errno != ENAMETOOLONG) {
-    std::fprintf(stderr, "varnelo-walk: %s: %s\n", argv[1], std::strerror(errno));
+    std::fprintf(stderr, "varnelo-walk: %s: %s\n", given, std::strerror(errno));
     return 1;
   }
   if (dir.back() != '/') dir += '/';
@@ -35,13 +62,13 @@ int main(int argc, char** argv) {
   // The walk itself absorbs every failure; the tool should not pass off a typo as an empty tree.
   int fd = platform::OpenDirectory(dir);
   if (fd < 0) {
-    std::fprintf(stderr, "varnelo-walk: %s: %s\n", argv[1], std::strerror(errno));
+    std::fprintf(stderr, "varnelo-walk: %s: %s\n", given, std::strerror(errno));
     return 1;
   }
   close(fd);
 
   platform::WalkTotals totals;
-  platform::WalkTree(dir, totals);
+  platform::WalkTree(dir, totals, options);
   std::printf("%" PRId64 " %" PRId32 " %" PRId32 "\n", totals.Bytes, totals.Files, totals.Dirs);
   return 0;
 }

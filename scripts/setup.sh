@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Varnelo need.
-# Returns at once when everything is already there.
+# Installs the Debian packages that building, running and testing Varnelo need; with --bench, also
+# those the benchmarks run beside the walk (bench/walk-bench.sh). Returns at once when everything
+# is already there.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,9 @@ packages=(
   desktop-file-utils appstream dpkg-dev file man-db
   dbus dbus-daemon at-spi2-core python3-pyatspi
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(ncdu gdu time python3)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

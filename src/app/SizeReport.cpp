@@ -1,6 +1,7 @@
 #include "app/SizeReport.h"
 
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/DirSearch.h"
@@ -25,27 +26,30 @@ void CallWalkHook(const std::string& path) {
   if (hook) hook(path);
 }
 
-// The target's subdirectories in the directory list's order, each walked by itself.
-std::vector<SubdirSize> MeasureSubdirs(const std::string& target, const std::atomic<bool>* cancel) {
+// The target's subdirectories in the directory list's order, with the sizes of their trees.
+std::vector<SubdirSize> SortedSubdirs(const platform::WalkBreakdown& breakdown) {
   TStringList names;
-  for (const std::string& name : SubdirectoryNames(target)) names.Add(name);
+  std::unordered_map<std::string, std::int64_t> bytes;  // names in one directory differ
+  for (const platform::SubtreeTotals& subdir : breakdown.Subdirs) {
+    names.Add(subdir.Name);
+    bytes.emplace(subdir.Name, subdir.Totals.Bytes);
+  }
   names.Sort();
   std::vector<SubdirSize> subdirs;
-  for (int i = 0; i < names.Count() && !Cancelled(cancel); ++i) {
-    platform::WalkTotals totals;
-    SumDirectory(target + names.Strings(i) + "/", totals, cancel);
-    subdirs.push_back({names.Strings(i), totals.Bytes});
+  subdirs.reserve(static_cast<std::size_t>(names.Count()));
+  for (int i = 0; i < names.Count(); ++i) {
+    const std::string name = names.Strings(i);
+    subdirs.push_back({name, bytes[name]});
   }
   return subdirs;
 }
 
-// Every walk of a report: the target's totals and, when asked, each subdirectory's bytes.
+// One walk of the target gives its totals and, when asked, each subdirectory's bytes.
 void MeasureTree(const SizeReportRequest& request, const std::atomic<bool>* cancel,
                  SizeReport& report) {
-  SumDirectory(request.Target, report.Totals, cancel);
-  if (request.WithSubdirs && !Cancelled(cancel)) {
-    report.Subdirs = MeasureSubdirs(request.Target, cancel);
-  }
+  platform::WalkBreakdown breakdown;
+  SumDirectory(request.Target, report.Totals, cancel, request.WithSubdirs ? &breakdown : nullptr);
+  if (request.WithSubdirs && !Cancelled(cancel)) report.Subdirs = SortedSubdirs(breakdown);
 }
 
 }  // namespace
@@ -62,10 +66,11 @@ SizeReport MeasureSizeReport(const SizeReportRequest& request, const std::atomic
 }
 
 void SumDirectory(const std::string& path, platform::WalkTotals& totals,
-                  const std::atomic<bool>* cancel) {
+                  const std::atomic<bool>* cancel, platform::WalkBreakdown* breakdown) {
   CallWalkHook(path);
   platform::WalkOptions options;
   options.Cancel = cancel;
+  options.Breakdown = breakdown;
   platform::WalkTree(path, totals, options);
 }
 

@@ -36,14 +36,17 @@ struct SizeReport {
 SizeReport MeasureSizeReport(const SizeReportRequest& request,
                              const std::atomic<bool>* cancel = nullptr);
 
-// Adds the bytes, files and directories of the whole tree at `path` (ending in '/') to `totals`.
+// Adds the bytes, files and directories of the whole tree at `path` (ending in '/') to `totals`;
+// with `breakdown`, also tells what of it lies in each immediate subdirectory.
 void SumDirectory(const std::string& path, platform::WalkTotals& totals,
-                  const std::atomic<bool>* cancel = nullptr);
+                  const std::atomic<bool>* cancel = nullptr,
+                  platform::WalkBreakdown* breakdown = nullptr);
 
 // The names of the immediate subdirectories of `dir`, "." and ".." left out, in the order the
 // platform lists them.
 std::vector<std::string> SubdirectoryNames(const std::string& dir);
 
-// Test seam: called on the measuring thread with the path of each walk before it starts, so a
-// test can hold a report while it runs. An empty function removes it.
+// Test seam: called on the measuring thread with the path of each walk before it starts (a report
+// walks once, its target), so a test can hold a report while it runs. An empty function removes
+// it.
 void SetWalkHook(std::function<void(const std::string& path)> hook);

@@ -1,26 +1,22 @@
 #include "platform/TreeWalk.h"
 
-#include "platform/DirEntries.h"
-
-#include <dirent.h>
-#include <sys/stat.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <memory>
+#include <algorithm>
+#include <thread>
 #include <vector>
 
-// The walk reads each directory whole before it enters any of its subdirectories: files are
-// counted from the listing at once, subdirectory names are kept on a name stack, and then each
-// subdirectory is walked in turn. One listing buffer serves every directory, so the walk never
-// has to resume a half-read listing, and the explicit stack of levels keeps the call stack flat
-// however deep the tree is. Directories are opened relative to their parent, so no path grows.
-//
-// Only the deepest few levels keep their descriptors open. When the walk climbs back to a level
-// whose descriptor was closed, it reopens it through ".." of the child it is leaving and checks
-// that it got the same directory; if not (the tree was moved meanwhile), it goes down again by
-// the stored names from the nearest level still open.
+#include "platform/DirEntries.h"
+#include "platform/TreeWalkCrew.h"
+#include "platform/TreeWalkEngine.h"
+
+// One thread walks depth first (TreeWalkEngine.h). Several share the work by directories: a
+// thread that runs out takes half of what another has left at its shallowest level, or reads on
+// in a large directory that another is listing, so that one directory of many entries keeps every
+// thread busy too (TreeWalkCrew.h). Each thread keeps only its own few levels open, within a
+// share of the descriptors that the open-file limit leaves.
 //
 // What an entry is, and how a subdirectory is opened, is MountScope's (DirEntries.h), the rule
 // the directory search follows too: the walk stays on the mount it starts on, and a mount point
@@ -30,216 +26,72 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kListBufferSize = 32 * 1024;
 constexpr std::size_t kMaxOpenLevels = 64;
+// Waiting on the disk, more threads keep more reads in flight.
+constexpr unsigned kThreadsPerCoreOnDisk = 4;
+constexpr unsigned kMostThreads = 64;
+// Descriptors a thread of a shared walk needs besides its open levels: its first level, one it is
+// opening, one it is giving away, and its part of the shares waiting for a thread.
+constexpr std::size_t kSpareDescriptors = 6;
+constexpr std::size_t kFewestOpenLevels = 2;
+// Above this limit the descriptors are not counted: a process holding that many is not ours.
+constexpr rlim_t kCountedLimit = 16384;
 
-bool OutOfDescriptors() {
-  return errno == EMFILE || errno == ENFILE;
+// Descriptors the process may still open.
+std::size_t FreeDescriptors() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      limit.rlim_cur > kCountedLimit)
+    return kCountedLimit;
+  // One call tells which of the descriptors below the limit are open.
+  std::vector<pollfd> fds(limit.rlim_cur);
+  for (std::size_t i = 0; i < fds.size(); ++i) fds[i] = pollfd{static_cast<int>(i), 0, 0};
+  if (poll(fds.data(), fds.size(), 0) < 0) return 0;
+  return static_cast<std::size_t>(std::count_if(
+      fds.begin(), fds.end(), [](const pollfd& fd) { return fd.revents & POLLNVAL; }));
 }
 
-struct Level {
-  int Fd;
-  dev_t Dev;  // identity, recorded when the descriptor is closed
-  ino_t Ino;
-  std::size_t Name;        // offset of this directory's own name in names_
-  std::size_t NamesBegin;  // this level's subdirectory names: [NamesBegin, NamesEnd)
-  std::size_t NamesEnd;
-  std::size_t NextName;  // the next subdirectory to walk
-};
-
-class Walker {
- public:
-  Walker(WalkTotals& totals, const std::atomic<bool>* cancel) : totals_(totals), cancel_(cancel) {}
-  ~Walker() {
-    for (const Level& level : levels_)
-      if (level.Fd >= 0) close(level.Fd);
-  }
-  Walker(const Walker&) = delete;
-  Walker& operator=(const Walker&) = delete;
-
-  void Run(const std::string& path) {
-    int fd = OpenDirectory(path);
-    if (fd < 0) return;
-    if (!mount_.Start(fd)) {
-      close(fd);
-      return;
-    }
-    buffer_.reset(new char[kListBufferSize]);
-    Enter(fd, 0);
-    while (!levels_.empty()) {
-      if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return;
-      Level& top = levels_.back();
-      if (top.NextName == top.NamesEnd) {
-        Leave();
-        continue;
-      }
-      std::size_t name = top.NextName;
-      top.NextName += std::strlen(&names_[name]) + 1;
-      WalkSubdirectory(name);
-    }
-    AddToTotals();
-  }
-
- private:
-  // Opens, counts and lists one subdirectory of the top level, named at names_[name].
-  void WalkSubdirectory(std::size_t name) {
-    int parentFd = levels_.back().Fd;
-    const char* path = &names_[name];
-    int fd;
-    while ((fd = mount_.OpenSubdirectory(parentFd, path)) < 0 && OutOfDescriptors() &&
-           CloseLowestLevel()) {
-    }
-    // Another mount put in its place since it was listed: no directory of this tree after all.
-    if (fd < 0 && errno == EXDEV) return;
-    ++dirs_;  // also when it cannot be read: it was met as a directory
-    if (fd >= 0) Enter(fd, name);
-  }
-
-  // Lists an opened directory; keeps it as a level when it has subdirectories to walk.
-  void Enter(int fd, std::size_t name) {
-    std::size_t namesBegin = names_.size();
-    List(fd);
-    if (names_.size() == namesBegin) {
-      close(fd);
-      return;
-    }
-    levels_.push_back(Level{fd, 0, 0, name, namesBegin, names_.size(), namesBegin});
-    if (levels_.size() > 1) SetOpen(levels_.size() - 1, fd);
-  }
-
-  // Counts the files of a directory and appends the names of its subdirectories to names_.
-  void List(int fd) {
-    char* buffer = buffer_.get();
-    for (;;) {
-      long n = getdents64(fd, buffer, kListBufferSize);
-      if (n <= 0) return;  // the end, or an error that ends this listing
-      for (long pos = 0; pos < n;) {
-        auto* d = reinterpret_cast<struct dirent64*>(buffer + pos);
-        pos += d->d_reclen;
-        const char* name = d->d_name;
-        if (IsDotOrDotDot(name)) continue;
-        std::int64_t size;
-        switch (mount_.Classify(fd, name, d->d_type, size)) {
-          case EntryKind::Directory:
-            PushName(name);
-            break;
-          case EntryKind::File:
-            ++files_;
-            bytes_ += static_cast<std::uint64_t>(size);
-            break;
-          case EntryKind::OtherMount:
-            break;
-        }
-      }
-    }
-  }
-
-  void PushName(const char* name) {
-    std::size_t length = std::strlen(name) + 1;
-    names_.insert(names_.end(), name, name + length);
-  }
-
-  // The top level is done: drop it and make sure its parent is open again.
-  void Leave() {
-    Level done = levels_.back();
-    levels_.pop_back();
-    names_.resize(done.NamesBegin);
-    if (!levels_.empty()) {
-      if (done.Fd >= 0) --openLevels_;
-      if (levels_.back().Fd < 0) Reopen(done.Fd);
-    }
-    if (done.Fd >= 0) close(done.Fd);
-  }
-
-  // Reopens the top level, whose descriptor was closed, from the child just left.
-  void Reopen(int childFd) {
-    if (childFd >= 0) {
-      int fd = mount_.OpenSubdirectory(childFd, "..");
-      if (fd >= 0 && IsSameDirectory(fd, levels_.back())) {
-        SetOpen(levels_.size() - 1, fd);
-        return;
-      }
-      if (fd >= 0) close(fd);
-    }
-    ReopenByNames();
-  }
-
-  // Goes down by the stored names from the nearest open level to the top level, keeping the
-  // deepest of them open for the climb that follows.
-  void ReopenByNames() {
-    std::size_t top = levels_.size() - 1;
-    std::size_t from = top;
-    while (levels_[from].Fd < 0) --from;  // the starting level is never closed
-    for (std::size_t i = from + 1; i <= top; ++i) {
-      int fd = mount_.OpenSubdirectory(levels_[i - 1].Fd, &names_[levels_[i].Name]);
-      if (fd >= 0 && !IsSameDirectory(fd, levels_[i])) {
-        close(fd);
-        fd = -1;
-      }
-      if (fd < 0) {
-        // Moved away while the walk was below it: the rest of it cannot be reached any more.
-        levels_.back().NextName = levels_.back().NamesEnd;
-        return;
-      }
-      SetOpen(i, fd);
-    }
-  }
-
-  // Records the descriptor of a level other than the start and keeps within the open limit.
-  void SetOpen(std::size_t index, int fd) {
-    levels_[index].Fd = fd;
-    if (index < lowestOpen_) lowestOpen_ = index;
-    if (++openLevels_ > kMaxOpenLevels) CloseLowestLevel();
-  }
-
-  bool IsSameDirectory(int fd, const Level& level) {
-    struct stat st;
-    return fstat(fd, &st) == 0 && st.st_dev == level.Dev && st.st_ino == level.Ino;
-  }
-
-  // Closes the descriptor of the lowest open level that is neither the start nor the top.
-  bool CloseLowestLevel() {
-    std::size_t i = lowestOpen_;
-    while (i + 1 < levels_.size() && levels_[i].Fd < 0) ++i;
-    if (i + 1 >= levels_.size()) return false;
-    // Its identity is needed only now, to check the directory when it is opened again.
-    struct stat st;
-    if (fstat(levels_[i].Fd, &st) == 0) {
-      levels_[i].Dev = st.st_dev;
-      levels_[i].Ino = st.st_ino;
-    }
-    close(levels_[i].Fd);
-    levels_[i].Fd = -1;
-    --openLevels_;
-    lowestOpen_ = i + 1;
-    return true;
-  }
-
-  // Counts wrap at their widths like the plain additions they stand for, without overflow.
-  void AddToTotals() {
-    totals_.Bytes = static_cast<std::int64_t>(static_cast<std::uint64_t>(totals_.Bytes) + bytes_);
-    totals_.Files = static_cast<std::int32_t>(static_cast<std::uint32_t>(totals_.Files) + files_);
-    totals_.Dirs = static_cast<std::int32_t>(static_cast<std::uint32_t>(totals_.Dirs) + dirs_);
-  }
-
-  WalkTotals& totals_;
-  const std::atomic<bool>* cancel_;
-  MountScope mount_;  // the start's: a walk never leaves it
-  std::unique_ptr<char[]> buffer_;
-  std::vector<char> names_;  // NUL-terminated subdirectory names, level after level
-  std::vector<Level> levels_;
-  std::size_t openLevels_ = 0;  // open descriptors of levels other than the start
-  std::size_t lowestOpen_ = 1;  // no level below this one but the start is open
-  std::uint64_t bytes_ = 0;
-  std::uint32_t files_ = 0;
-  std::uint32_t dirs_ = 0;
-};
+// How many threads walk, and how many levels each keeps open, so that all of them together stay
+// within the descriptors left.
+walk::CrewPlan PlanThreads(unsigned asked) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  walk::CrewPlan plan;
+  plan.Threads = std::min(asked == 0 ? cores : asked, kMostThreads);
+  plan.ThreadsOnDisk =
+      asked == 0 ? std::min(cores * kThreadsPerCoreOnDisk, kMostThreads) : plan.Threads;
+  if (plan.ThreadsOnDisk == 1) return plan;
+  const std::size_t free = FreeDescriptors();
+  const auto fit = static_cast<unsigned>(
+      std::max<std::size_t>(1, free / (kFewestOpenLevels + kSpareDescriptors)));
+  plan.Threads = std::min(plan.Threads, fit);
+  plan.ThreadsOnDisk = std::min(plan.ThreadsOnDisk, fit);
+  if (plan.ThreadsOnDisk == 1) return plan;  // the walk of one thread makes room by itself
+  plan.MaxOpenLevels = std::min(kMaxOpenLevels, free / plan.ThreadsOnDisk - kSpareDescriptors);
+  return plan;
+}
 
 }  // namespace
 
 void WalkTree(const std::string& path, WalkTotals& totals, const WalkOptions& options) {
-  Walker walker(totals, options.Cancel);
-  walker.Run(path);
+  if (options.Breakdown != nullptr) *options.Breakdown = WalkBreakdown{};
+  const int fd = OpenDirectory(path);
+  if (fd < 0) return;
+  MountScope mount;  // the start's: a walk never leaves it
+  if (!mount.Start(fd)) {
+    close(fd);
+    return;
+  }
+  walk::Tally tally(options.Breakdown != nullptr);
+  const walk::CrewPlan plan = PlanThreads(options.Threads);
+  if (plan.ThreadsOnDisk == 1) {
+    walk::LevelWalker walker({&mount, &tally, options.Cancel, nullptr, false, kMaxOpenLevels});
+    walker.WalkStart(fd);
+    walker.Flush();
+  } else {
+    walk::Crew crew(mount, tally, options.Cancel, plan);
+    crew.Run(fd);
+  }
+  tally.AddTo(totals, options.Breakdown);
 }
 
 }  // namespace platform

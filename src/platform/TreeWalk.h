@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -13,17 +14,38 @@ struct WalkTotals {
   std::int32_t Dirs = 0;  // directories below the starting one
 };
 
+// One immediate subdirectory of a walk's start and what lies below it (Dirs: the directories
+// below it, itself not included).
+struct SubtreeTotals {
+  std::string Name;  // without path
+  WalkTotals Totals;
+};
+
+// A walk's totals split at its start, so that one walk gives a directory's total and each of its
+// subdirectories' too: the whole is Own plus every subtree's totals.
+struct WalkBreakdown {
+  WalkTotals Own;  // the start's own files; Dirs: its immediate subdirectories
+  // Each immediate subdirectory that the walk met, in the order the start is listed in.
+  std::vector<SubtreeTotals> Subdirs;
+};
+
 struct WalkOptions {
-  // Worker threads; 0 takes one per core.
+  // Worker threads. 0 takes one per core, and more while the walk waits on the disk; 1 walks on
+  // the calling thread alone. Fewer are used where the open-file limit leaves too few
+  // descriptors for them.
   unsigned Threads = 0;
   // When it turns true the walk ends soon, leaving partial totals for the caller to discard.
   const std::atomic<bool>* Cancel = nullptr;
+  // When given, filled with the walk's totals split at its start (emptied first).
+  WalkBreakdown* Breakdown = nullptr;
 };
 
 // Adds to `totals` (never resets them). `path` ends in '/'; a path with a link on its way adds
 // nothing. An unreadable directory is counted by its parent and adds nothing; a link is a file of
 // its own size; a mount below the start is neither counted nor entered. Depth is limited by
 // neither the path limit nor the open-file limit, and the call stack does not grow with it.
+// The threads are started by the calling thread for this walk alone, and so share its view of
+// the mounts; the totals do not depend on how many there are.
 void WalkTree(const std::string& path, WalkTotals& totals, const WalkOptions& options = {});
 
 }  // namespace platform

@@ -6,10 +6,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "app_fixture.h"
 
@@ -354,46 +351,6 @@ TEST_F(MainWindowTest, AFailureInsideTheReportIsShownOnceAndLeavesACleanState) {
   PressOnList(Qt::Key_D, Qt::ControlModifier);
   EXPECT_EQ(Form1->Label8->Caption(), dir + "x/");
   EXPECT_EQ(exceptions.size(), 1u);
-}
-
-// Not a test of speed: prints how long a report of a large real tree takes through the window,
-// beside du on the same tree. Runs only when VARNELO_TIME_TREE names the tree (e.g. /usr).
-TEST_F(MainWindowTest, TimeOfAReportOfALargeTree) {
-  const char* target = std::getenv("VARNELO_TIME_TREE");
-  if (target == nullptr || *target == '\0') GTEST_SKIP() << "set VARNELO_TIME_TREE=/usr";
-  std::string path = target;
-  if (path.back() == '/') path.pop_back();
-  const auto slash = path.rfind('/');
-  const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
-  const std::string name = path.substr(slash + 1);
-  drives = {"/"};
-  Start(parent);
-  QTest::mouseClick(Form1->CheckBox1, Qt::LeftButton);  // Auto off
-  const int index = Form1->ListBox1->FindExact(name);
-  ASSERT_GT(index, 0) << path;
-  Form1->ListBox1->SetItemIndex(index);
-  using Clock = std::chrono::steady_clock;
-
-  for (int round = 0; round < 2; ++round) {
-    const auto before = Clock::now();
-    Form1->Pokarozmiarkatalogu1->Click();
-    Form1->repaint();  // the filled window
-    const double report = std::chrono::duration<double>(Clock::now() - before).count();
-
-    const auto duBefore = Clock::now();
-    const std::string command = "du -sb '" + path + "' 2>/dev/null";
-    FILE* du = ::popen(command.c_str(), "r");
-    ASSERT_NE(du, nullptr);
-    char line[512] = {};
-    const bool read = std::fgets(line, sizeof line, du) != nullptr;
-    ::pclose(du);
-    const double duSeconds = std::chrono::duration<double>(Clock::now() - duBefore).count();
-    ASSERT_TRUE(read);
-    std::printf("round %d: report %.3f s (%s, %s files, %s dirs, %lld bytes); du -sb %.3f s: %s",
-                round + 1, report, Form1->Label9->Caption().c_str(),
-                Form1->Label14->Caption().c_str(), Form1->Label16->Caption().c_str(),
-                static_cast<long long>(Form1->Total()), duSeconds, line);
-  }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The size report's engine without a window: the drive queries, the target's totals, the
-// subdirectories in the list's order with their own sizes, and stopping when told to.
+// subdirectories in the list's order with their own sizes from the same walk, and stopping when
+// told to.
 #include "app/SizeReport.h"
+
+#include <grp.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +21,8 @@
 #include <vector>
 
 #include "platform/Drives.h"
+#include "platform_walk_testtree.h"
+#include "vcl/Classes.h"
 #include "vcl/Control.h"
 
 namespace {
@@ -116,8 +123,7 @@ TEST_F(SizeReportTest, MeasuresTheTargetAndEachSubdirectoryInTheListsOrder) {
     EXPECT_EQ(report.Subdirs[i].Name, names[i]);
     EXPECT_EQ(report.Subdirs[i].Bytes, bytes[i]) << names[i];
   }
-  EXPECT_EQ(walks.Paths(), (std::vector<std::string>{target, target + "Alpha/", target + "beta/",
-                                                     target + "gamma/"}));
+  EXPECT_EQ(walks.Paths(), std::vector<std::string>{target}) << "one walk of the target";
 }
 
 TEST_F(SizeReportTest, WithoutTheGridAndTheBarsNoSubdirectoryIsMeasured) {
@@ -175,6 +181,74 @@ TEST_F(SizeReportTest, SubdirectoryNamesAreTheDirectoriesOnlyWithoutDotEntries) 
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".hidden", "Alpha", "beta", "gamma"}));
   EXPECT_TRUE(SubdirectoryNames(tree.Root() + "missing/").empty());
+}
+
+// The figures as the report took them before it walked once: the target, then each subdirectory
+// of the sorted listing by itself. "total|name bytes|...".
+std::string FiguresOfSeparateWalks(const std::string& target) {
+  platform::WalkTotals totals;
+  SumDirectory(target, totals);
+  TStringList names;
+  for (const std::string& name : SubdirectoryNames(target)) names.Add(name);
+  names.Sort();
+  std::string out = walktest::Text(totals);
+  for (int i = 0; i < names.Count(); ++i) {
+    platform::WalkTotals subdir;
+    SumDirectory(target + names.Strings(i) + "/", subdir);
+    out += "|" + names.Strings(i) + " " + std::to_string(subdir.Bytes);
+  }
+  return out;
+}
+
+std::string FiguresOfTheReport(const std::string& target) {
+  const SizeReport report = MeasureSizeReport({target, 0, true});
+  std::string out = walktest::Text(report.Totals);
+  for (const SubdirSize& subdir : report.Subdirs)
+    out += "|" + subdir.Name + " " + std::to_string(subdir.Bytes);
+  return out;
+}
+
+// Nested directories with files at each level, names that differ only in case (the sort keeps
+// them in the listing's order), links, parts that cannot be read and a mount point.
+TEST(SizeReportOneWalk, GivesTheFiguresThatWalkingEachSubdirectoryGave) {
+  walktest::TempTree tree;
+  for (const char* dir :
+       {"t", "t/Alpha", "t/Alpha/deep", "t/Alpha/deep/deeper", "t/alpha", "t/ALPHA", "t/beta",
+        "t/closed", "t/gamma", "t/gamma/open", "t/gamma/shut", "t/mnt"})
+    tree.Dir(dir);
+  tree.File("t/top", 1000);
+  tree.File("t/Alpha/f", 20);
+  tree.File("t/Alpha/deep/g", 5);
+  tree.File("t/Alpha/deep/deeper/h", 6);
+  tree.File("t/alpha/f", 30);
+  tree.File("t/ALPHA/f", 40);
+  tree.File("t/beta/f", 10);
+  tree.Link("t/beta/to-alpha", "../Alpha");
+  tree.Link("t/to-beta", "beta");
+  tree.File("t/closed/f", 50);
+  tree.Chmod("t/closed", 0);
+  tree.File("t/gamma/open/f", 60);
+  tree.File("t/gamma/shut/f", 70);
+  tree.Chmod("t/gamma/shut", 0);
+  const std::string target = tree / "t/";
+  auto result = walktest::RunInChild([&]() -> std::string {
+    if (!walktest::EnterPrivateMountNamespace() ||
+        mount("varnelo-test", (target + "mnt").c_str(), "tmpfs", 0, nullptr) != 0)
+      return "no mounts";
+    tree.File("t/mnt/f", 80);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      return "cannot become nobody";
+    return FiguresOfSeparateWalks(target) + "\n" + FiguresOfTheReport(target);
+  });
+  ASSERT_TRUE(result.has_value());
+  if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
+  const std::string separate = result->substr(0, result->find('\n'));
+  EXPECT_EQ(*result, separate + "\n" + separate);
+  // Links are files of their own sizes (8 and 4 bytes); "closed" and "gamma/shut" add nothing.
+  EXPECT_EQ(separate.substr(0, separate.find('|')),
+            std::to_string(1000 + 20 + 5 + 6 + 30 + 40 + 10 + 8 + 4 + 60) + " 10 10");
+  EXPECT_NE(separate.find("|beta 18|closed 0|gamma 60"), std::string::npos) << separate;
+  EXPECT_EQ(separate.find("mnt"), std::string::npos) << separate;
 }
 
 }  // namespace

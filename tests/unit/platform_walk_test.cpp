@@ -28,18 +28,14 @@ namespace {
 
 using platform::WalkTotals;
 using platform::WalkTree;
+using walktest::BuildChain;
+using walktest::Expected;
+using walktest::kThreadCounts;
+using walktest::LowerOpenFileLimit;
+using walktest::SideBranches;
 using walktest::TempTree;
-
-std::string Text(const WalkTotals& totals) {
-  return std::to_string(totals.Bytes) + " " + std::to_string(totals.Files) + " " +
-         std::to_string(totals.Dirs);
-}
-
-std::string Walk(const std::string& path) {
-  WalkTotals totals;
-  WalkTree(path, totals);
-  return Text(totals);
-}
+using walktest::Walk;
+using walktest::WriteFileAt;
 
 std::int64_t LinkSize(const std::string& path) {
   struct stat st;
@@ -47,68 +43,11 @@ std::int64_t LinkSize(const std::string& path) {
   return st.st_size;
 }
 
-// What a chain of directories holds, counted while it is built.
-struct Expected {
-  std::int64_t Bytes = 0;
-  std::int32_t Files = 0;
-  std::int32_t Dirs = 0;
-  std::string Text() const {
-    return std::to_string(Bytes) + " " + std::to_string(Files) + " " + std::to_string(Dirs);
-  }
-};
-
-void CheckedCall(int rc, const char* what) {
-  if (rc < 0) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
-
-void WriteFileAt(int dirFd, const char* name, std::int64_t size, Expected& expected) {
-  int fd = openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  CheckedCall(fd, "create");
-  CheckedCall(ftruncate(fd, size), "ftruncate");
-  close(fd);
-  expected.Bytes += size;
-  ++expected.Files;
-}
-
-// Builds `depth` nested directories named `name` below `top` with mkdirat/openat, so that no
-// path ever gets long. `atLevel(fd, level)` may add entries to each (level 1 is the first).
-Expected BuildChain(const std::string& top, int depth, const std::string& name,
-                    const std::function<void(int, int, Expected&)>& atLevel) {
-  Expected expected;
-  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  CheckedCall(fd, "open");
-  for (int level = 1; level <= depth; ++level) {
-    CheckedCall(mkdirat(fd, name.c_str(), 0755), "mkdirat");
-    int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    CheckedCall(next, "openat");
-    close(fd);
-    fd = next;
-    ++expected.Dirs;
-    if (atLevel) atLevel(fd, level, expected);
-  }
-  close(fd);
-  return expected;
-}
-
-// Every few levels a side directory with a file, and a file of its own: the walk has to come back
-// up to each level after the chain below it and carry on there.
-void SideBranches(int fd, int level, Expected& expected) {
-  if (level % 10 == 0) WriteFileAt(fd, "file", level % 13, expected);
-  if (level % 100 == 0) {
-    CheckedCall(mkdirat(fd, "side", 0755), "mkdirat");
-    ++expected.Dirs;
-    int side = openat(fd, "side", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    CheckedCall(side, "openat");
-    WriteFileAt(side, "f", 1, expected);
-    close(side);
-  }
-}
-
 // Walks in a thread whose stack is far too small for one frame per level.
 std::string WalkOnSmallStack(const std::string& path) {
   struct Job {
     std::string Path;
-    WalkTotals Totals;
+    std::string Totals;
   } job{path, {}};
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
@@ -118,21 +57,14 @@ std::string WalkOnSmallStack(const std::string& path) {
       &thread, &attributes,
       [](void* data) -> void* {
         auto* j = static_cast<Job*>(data);
-        WalkTree(j->Path, j->Totals);
+        j->Totals = Walk(j->Path);
         return nullptr;
       },
       &job);
   pthread_attr_destroy(&attributes);
   if (rc != 0) throw std::runtime_error("pthread_create");
   pthread_join(thread, nullptr);
-  return Text(job.Totals);
-}
-
-void LowerOpenFileLimit(rlim_t limit) {
-  struct rlimit rl;
-  CheckedCall(getrlimit(RLIMIT_NOFILE, &rl), "getrlimit");
-  rl.rlim_cur = limit;
-  CheckedCall(setrlimit(RLIMIT_NOFILE, &rl), "setrlimit");
+  return job.Totals;
 }
 
 TEST(TreeWalk, EmptyDirectoryAddsNothing) {
@@ -201,7 +133,7 @@ TEST(TreeWalk, WalkingTwiceWithoutResetDoublesTheIncrease) {
   WalkTotals totals{1000, 7, 3};
   WalkTree(tree.Path(), totals);
   WalkTree(tree.Path(), totals);
-  EXPECT_EQ(Text(totals), "1060 11 5");
+  EXPECT_EQ(walktest::Text(totals), "1060 11 5");
 }
 
 TEST(TreeWalk, VanishedOrNonDirectoryStartLeavesTotalsUnchanged) {
@@ -210,7 +142,7 @@ TEST(TreeWalk, VanishedOrNonDirectoryStartLeavesTotalsUnchanged) {
   for (const std::string& start : {tree / "gone/", tree / "file/", tree / "file", std::string()}) {
     WalkTotals totals{5, 6, 7};
     WalkTree(start, totals);
-    EXPECT_EQ(Text(totals), "5 6 7") << start;
+    EXPECT_EQ(walktest::Text(totals), "5 6 7") << start;
   }
 }
 
@@ -326,11 +258,16 @@ TEST(TreeWalk, LeavesNoDescriptorOpen) {
   TempTree tree;
   BuildChain(tree.Path(), 300, "d", SideBranches);
   tree.Dir("locked", 0);
+  for (int i = 0; i < 50; ++i) tree.Dir("wide" + std::to_string(i));
   int before = walktest::OpenDescriptorCount();
-  WalkTotals totals;
-  WalkTree(tree.Path(), totals);
-  WalkTree(tree / "missing/", totals);
-  EXPECT_EQ(walktest::OpenDescriptorCount(), before);
+  for (unsigned threads : kThreadCounts) {
+    WalkTotals totals;
+    platform::WalkOptions options;
+    options.Threads = threads;
+    WalkTree(tree.Path(), totals, options);
+    WalkTree(tree / "missing/", totals, options);
+    EXPECT_EQ(walktest::OpenDescriptorCount(), before) << threads << " threads";
+  }
 }
 
 enum class Hidden { Nothing, Openat2, Statx };

@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -28,6 +29,10 @@
 namespace walktest {
 
 namespace {
+
+void CheckedCall(int rc, const char* what) {
+  if (rc < 0) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
   throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
@@ -287,6 +292,29 @@ bool HideStatx() {
   return HideSystemCall(SYS_statx, EPERM);
 }
 
+std::string Text(const platform::WalkTotals& totals) {
+  return std::to_string(totals.Bytes) + " " + std::to_string(totals.Files) + " " +
+         std::to_string(totals.Dirs);
+}
+
+std::string WalkWith(const std::string& path, unsigned threads) {
+  platform::WalkTotals totals;
+  platform::WalkOptions options;
+  options.Threads = threads;
+  platform::WalkTree(path, totals, options);
+  return Text(totals);
+}
+
+std::string Walk(const std::string& path) {
+  const std::string one = WalkWith(path, 1);
+  for (unsigned threads : kThreadCounts) {
+    const std::string other = WalkWith(path, threads);
+    if (other != one)
+      return "one thread: " + one + ", " + std::to_string(threads) + " threads: " + other;
+  }
+  return one;
+}
+
 int OpenDescriptorCount() {
   DIR* dir = opendir("/proc/self/fd");
   if (!dir) return -1;
@@ -295,6 +323,52 @@ int OpenDescriptorCount() {
     if (!IsDotOrDotDot(entry->d_name)) ++count;
   closedir(dir);
   return count - 1;  // the listing's own descriptor
+}
+
+void WriteFileAt(int dirFd, const char* name, std::int64_t size, Expected& expected) {
+  int fd = openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  CheckedCall(fd, "create");
+  CheckedCall(ftruncate(fd, size), "ftruncate");
+  close(fd);
+  expected.Bytes += size;
+  ++expected.Files;
+}
+
+Expected BuildChain(const std::string& top, int depth, const std::string& name,
+                    const std::function<void(int, int, Expected&)>& atLevel) {
+  Expected expected;
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  CheckedCall(fd, "open");
+  for (int level = 1; level <= depth; ++level) {
+    CheckedCall(mkdirat(fd, name.c_str(), 0755), "mkdirat");
+    int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    CheckedCall(next, "openat");
+    close(fd);
+    fd = next;
+    ++expected.Dirs;
+    if (atLevel) atLevel(fd, level, expected);
+  }
+  close(fd);
+  return expected;
+}
+
+void SideBranches(int fd, int level, Expected& expected) {
+  if (level % 10 == 0) WriteFileAt(fd, "file", level % 13, expected);
+  if (level % 100 == 0) {
+    CheckedCall(mkdirat(fd, "side", 0755), "mkdirat");
+    ++expected.Dirs;
+    int side = openat(fd, "side", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    CheckedCall(side, "openat");
+    WriteFileAt(side, "f", 1, expected);
+    close(side);
+  }
+}
+
+void LowerOpenFileLimit(unsigned long limit) {
+  struct rlimit rl;
+  CheckedCall(getrlimit(RLIMIT_NOFILE, &rl), "getrlimit");
+  rl.rlim_cur = limit;
+  CheckedCall(setrlimit(RLIMIT_NOFILE, &rl), "setrlimit");
 }
 
 }  // namespace walktest

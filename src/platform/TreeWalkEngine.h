@@ -1,0 +1,158 @@
+// The walk's parts, for TreeWalk.cpp only: the counts and where they end up, the depth-first walk
+// one thread does, and the shares of work that threads hand each other.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/DirEntries.h"
+#include "platform/TreeWalk.h"
+
+namespace platform::walk {
+
+// Counts as the walk adds them: unsigned, so that they wrap at their widths like the plain
+// additions they stand for, in whatever order the threads add them.
+struct Counts {
+  std::uint64_t Bytes = 0;
+  std::uint32_t Files = 0;
+  std::uint32_t Dirs = 0;
+  void Add(const Counts& other) {
+    Bytes += other.Bytes;
+    Files += other.Files;
+    Dirs += other.Dirs;
+  }
+  bool Empty() const { return Bytes == 0 && Files == 0 && Dirs == 0; }
+};
+
+// Where the counts of a walk's threads end up: bucket 0 holds the start's own entries and, when
+// the walk is split at its start, bucket i the tree of the start's i-th subdirectory.
+class Tally {
+ public:
+  explicit Tally(bool splitAtStart) : split_(splitAtStart) {}
+  bool SplitAtStart() const { return split_; }
+  // A subdirectory of the start, met while listing it: the bucket its tree counts in.
+  std::uint32_t Register(const char* name);
+  // A subdirectory of the start that turned out to be another mount when it was opened.
+  void Drop(std::uint32_t bucket);
+  void Add(std::uint32_t bucket, const Counts& counts);
+  void AddTo(WalkTotals& totals, WalkBreakdown* breakdown) const;
+
+ private:
+  struct Subtree {
+    std::string Name;
+    Counts Sum;
+    bool Dropped = false;
+  };
+  const bool split_;
+  mutable std::mutex mutex_;
+  Counts own_;
+  std::vector<Subtree> subtrees_;
+};
+
+// A share of the walk that one thread hands another: the rest of a directory's listing, read on
+// the same open file (the system hands each reader its own entries), or subdirectories still to
+// walk below an open directory.
+struct Task {
+  Task() = default;
+  ~Task() { Release(); }
+  Task(Task&& other) noexcept { *this = std::move(other); }
+  Task& operator=(Task&& other) noexcept;
+  void Release();  // closes Fd
+
+  int Fd = -1;               // owned by the task
+  std::uint32_t Bucket = 0;  // where the directory's own entries count
+  bool Listing = false;
+  std::vector<char> Names;  // entries as the walk keeps them (LevelWalker::PushName)
+};
+
+class Crew;
+
+// The depth-first walk of one thread. It reads each directory whole before it enters any of its
+// subdirectories: files are counted from the listing at once, subdirectory names are kept on a
+// name stack, and then each subdirectory is walked in turn. One listing buffer serves every
+// directory, so the walk never has to resume a half-read listing, and the explicit stack of
+// levels keeps the call stack flat however deep the tree is. Directories are opened relative to
+// their parent, so no path grows.
+//
+// Only the deepest few levels keep their descriptors open. When the walk climbs back to a level
+// whose descriptor was closed, it reopens it through ".." of the child it is leaving and checks
+// that it got the same directory; if not (the tree was moved meanwhile), it goes down again by
+// the stored names from the nearest level still open.
+//
+// With a crew, it gives work away when another thread wants some: half the subdirectories left at
+// its shallowest open level, or the rest of a large directory's listing.
+class LevelWalker {
+ public:
+  struct Setup {
+    const MountScope* Mount;
+    Tally* Sums;
+    const std::atomic<bool>* Cancel;
+    Crew* Helpers = nullptr;         // none: the walk stays on this thread
+    bool MayHire = false;            // this thread starts the crew's threads
+    std::size_t MaxOpenLevels = 64;  // open descriptors of levels other than the first
+  };
+  explicit LevelWalker(const Setup& setup) : setup_(setup) {}
+  ~LevelWalker() { CloseLevels(); }
+  LevelWalker(const LevelWalker&) = delete;
+  LevelWalker& operator=(const LevelWalker&) = delete;
+
+  // Walks the tree below the opened start `fd` (taken over), whose own entries count in bucket 0.
+  void WalkStart(int fd);
+  // Walks a share handed over by another thread (its descriptor taken over).
+  void WalkTask(Task& task);
+  // Adds what was counted to the tally.
+  void Flush();
+
+ private:
+  struct Level {
+    int Fd;
+    dev_t Dev;  // identity, recorded when the descriptor is closed
+    ino_t Ino;
+    std::size_t Name;        // entry of this directory's own name in names_
+    std::size_t NamesBegin;  // this level's subdirectory entries: [NamesBegin, NamesEnd)
+    std::size_t NamesEnd;
+    std::size_t NextName;  // the next subdirectory to walk
+    std::uint32_t Bucket;  // where this directory's own entries count
+  };
+
+  void Descend();
+  void WalkSubdirectory(std::size_t entry);
+  void Enter(int fd, std::size_t entry, std::uint32_t bucket, bool startListing);
+  void List(int fd, std::uint32_t bucket, bool startListing);
+  void PushName(std::uint32_t bucket, const char* name);
+  const char* NameAt(std::size_t entry) const { return &names_[entry + sizeof(std::uint32_t)]; }
+  std::uint32_t BucketAt(std::size_t entry) const;
+  std::size_t After(std::size_t entry) const;
+  void Leave();
+  void Reopen(int childFd);
+  void ReopenByNames();
+  void SetOpen(std::size_t index, int fd);
+  bool IsSameDirectory(int fd, const Level& level);
+  bool CloseLowestLevel();
+  int OpenSubdirectory(int parentFd, const char* name);
+  void CloseLevels();
+  void CountIn(std::uint32_t bucket);
+  bool Cancelled() const;
+  bool Wanted();
+  void ShareNames();
+  void ShareListing(int fd, std::uint32_t bucket);
+
+  Setup setup_;
+  std::unique_ptr<char[]> buffer_;
+  std::vector<char> names_;  // subdirectory entries, level after level
+  std::vector<Level> levels_;
+  std::size_t openLevels_ = 0;  // open descriptors of levels other than the first
+  std::size_t lowestOpen_ = 1;  // no level below this one but the first is open
+  Counts counts_;               // not yet in the tally
+  std::uint32_t bucket_ = 0;    // where counts_ belong
+};
+
+}  // namespace platform::walk
