@@ -63,6 +63,7 @@ class TChart : public QWidget, public TControl {
 
  private:
   friend class ChartAccessible;
+  // Keeps a setting and repaints with it.
   template <class T>
   void Set(T& setting, T value) {
     setting = value;

@@ -34,15 +34,9 @@ class TChartSeries {
   int Count() const { return static_cast<int>(points_.size()); }
   const TChartPoint& Point(int index) const { return points_.at(index); }
   std::string Labels(int index) const { return points_.at(index).Label; }
-  void SetValueFormat(const std::string& format) {
-    valueFormat_ = format;
-    Changed();
-  }
+  void SetValueFormat(const std::string& format) { Set(valueFormat_, format); }
   const std::string& ValueFormat() const { return valueFormat_; }
-  void SetSeriesColor(TColor color) {
-    seriesColor_ = color;
-    Changed();
-  }
+  void SetSeriesColor(TColor color) { Set(seriesColor_, color); }
   void SetMarksVisible(bool on) { marksVisible_ = on; }
   TChart* ParentChart() const { return chart_; }
   // TChart::AddSeries sets it: from then on the chart shows the series and owns it.
@@ -63,6 +57,12 @@ class TChartSeries {
 
  protected:
   void Changed();
+  // Keeps a setting and repaints the chart with it.
+  template <class T>
+  void Set(T& setting, T value) {
+    setting = value;
+    Changed();
+  }
   // Points were added or removed.
   void PointsChanged();
   // The shown values of all points, in their order.
@@ -86,16 +86,10 @@ class TPieSeries : public TChartSeries {
   double PieValue(int index) const { return points_.at(index).Y; }
   // The share of the pie that the slice takes, in percent (0 for a value with no slice).
   double Percent(int index) const;
-  void SetCircled(bool on) {
-    circled_ = on;
-    Changed();
-  }
+  void SetCircled(bool on) { Set(circled_, on); }
   // Where the first slice starts: degrees counter-clockwise from 3 o'clock (90 is 12 o'clock,
   // 270 the front of the tilted pie); the following slices go on counter-clockwise.
-  void SetRotationAngle(int degrees) {
-    rotationAngle_ = degrees;
-    Changed();
-  }
+  void SetRotationAngle(int degrees) { Set(rotationAngle_, degrees); }
   std::unique_ptr<SeriesShape> Shape(const ShapeFrame& frame) const override;
 
  private:
@@ -110,22 +104,10 @@ class THorizBarSeries : public TChartSeries {
   // Adds a bar of length `value`; its position is the number of bars already in the series.
   int Add(double value, const std::string& label = "", TColor color = clDefault);
   double XValue(int index) const { return points_.at(index).X; }
-  void SetColorEachPoint(bool on) {
-    colorEachPoint_ = on;
-    Changed();
-  }
-  void SetBarStyle(TBarStyle style) {
-    barStyle_ = style;
-    Changed();
-  }
-  void SetBarWidthPercent(int percent) {
-    barWidthPercent_ = percent;
-    Changed();
-  }
-  void SetSideMargins(bool on) {
-    sideMargins_ = on;
-    Changed();
-  }
+  void SetColorEachPoint(bool on) { Set(colorEachPoint_, on); }
+  void SetBarStyle(TBarStyle style) { Set(barStyle_, style); }
+  void SetBarWidthPercent(int percent) { Set(barWidthPercent_, percent); }
+  void SetSideMargins(bool on) { Set(sideMargins_, on); }
   // The colour a point is drawn in: its own, or for clDefault the chart's default sequence
   // (ColorEachPoint) or the series colour.
   TColor ValueColor(int index) const override;
