@@ -8,7 +8,6 @@
 
 #include "chart/ChartSeries.h"
 #include "chart/ChartSettings.h"
-#include "chart/ChartValueText.h"
 #include "vcl/Control.h"
 
 class ChartAccessible;

@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "Chart.h"
+#include "chart/ChartValueText.h"
 #include "vcl/Text.h"
 
 namespace {
