@@ -1,5 +1,6 @@
-// What the chart's painters share: the geometry's rectangles in Qt's terms, and the shading that
-// gives slices, bars and colour boxes their edges.
+// The chart's painters besides the series' own (axes, legend), and what all of them share: the
+// geometry's rectangles in Qt's terms and the shading that gives slices, bars and colour boxes
+// their edges.
 #pragma once
 
 #include <QColor>

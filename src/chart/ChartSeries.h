@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ class TChartSeries {
   virtual TColor ValueColor(int index) const;
   // The value the legend shows and the chart draws: a slice's size, a bar's length.
   virtual double ShownValue(int index) const { return points_.at(index).Y; }
+  // A point's share of the whole in percent, for series that show shares (a pie); none otherwise.
+  virtual std::optional<double> Share(int /*index*/) const { return std::nullopt; }
   // Whether the points are drawn along the chart's value axis, which such series share.
   virtual bool UsesValueAxis() const { return false; }
   // Where the points go and how they are drawn, in the place the chart gives the series.
@@ -90,6 +93,7 @@ class TPieSeries : public TChartSeries {
   // Where the first slice starts: degrees counter-clockwise from 3 o'clock (90 is 12 o'clock,
   // 270 the front of the tilted pie); the following slices go on counter-clockwise.
   void SetRotationAngle(int degrees) { Set(rotationAngle_, degrees); }
+  std::optional<double> Share(int index) const override { return Percent(index); }
   std::unique_ptr<SeriesShape> Shape(const ShapeFrame& frame) const override;
 
  private:

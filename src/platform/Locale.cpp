@@ -136,16 +136,16 @@ std::string LowerCase(const std::string& text) {
   return EncodeBytes(lowered);
 }
 
-char32_t DecimalSeparator() {
-  const QString point = CurrentLocale().decimalPoint();
-  if (point.isEmpty()) return U'.';
-  return point.toUcs4().value(0, U'.');
-}
-
 NumberSymbols LocaleNumberSymbols() {
   const QLocale locale = CurrentLocale();
   return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString(),
           locale.negativeSign().toStdString()};
+}
+
+char32_t DecimalSeparator() {
+  const std::string text = LocaleNumberSymbols().Decimal;
+  char32_t point = U'.';
+  return !text.empty() && Utf8SequenceAt(text, 0, point) > 0 ? point : U'.';
 }
 
 std::string DecimalSeparatorText() {
