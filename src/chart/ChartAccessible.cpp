@@ -3,8 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
 
 #include "Chart.h"
+#include "chart/ChartValueText.h"
 #include "vcl/Text.h"
 
 namespace {
@@ -92,9 +94,8 @@ class PointAccessible : public QAccessibleInterface {
   // A slice adds its share of the pie to its value: "1.50 KB, 12.5 %".
   static QString Description(TChartSeries* series, int index) {
     QString text = DisplayText(series->ValueText(index));
-    if (const auto* pie = dynamic_cast<const TPieSeries*>(series)) {
-      text += QStringLiteral(", ") +
-              QString::fromStdString(FormatChartValue(pie->Percent(index), "0.## %"));
+    if (const std::optional<double> share = series->Share(index)) {
+      text += QStringLiteral(", ") + QString::fromStdString(FormatChartValue(*share, "0.## %"));
     }
     return text;
   }

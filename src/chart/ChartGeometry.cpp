@@ -28,6 +28,14 @@ RectF InsetByPercent(const RectF& outer, double leftPct, double topPct, double r
           std::max(0.0, outer.Height - top - bottom)};
 }
 
+RectF Snapped(const RectF& r) {
+  const double left = std::round(r.Left);
+  const double top = std::round(r.Top);
+  const double right = std::max(left + 1, std::round(r.Right()));
+  const double bottom = std::max(top + 1, std::round(r.Bottom()));
+  return {left, top, right - left, bottom - top};
+}
+
 double Drawable(double value) {
   return std::isfinite(value) ? value : 0.0;
 }

@@ -1,6 +1,7 @@
 // The arithmetic behind the charts, free of any toolkit: pie slices and the tilted pie's
-// ellipse, bar rectangles, axis scales with round steps, and the hit tests that find the point
-// under the mouse. The widgets measure text and paint; everything they place comes from here.
+// ellipse, bar rectangles, axis scales with round steps, the legend's box, and the hit tests
+// that find the point under the mouse. The widgets measure text and paint; everything they place
+// comes from here.
 //
 // Angles are in degrees, counter-clockwise from the 3 o'clock direction, as in Qt's drawPie and
 // arcTo (90 is 12 o'clock, 270 is 6 o'clock, the front of a tilted pie). On an ellipse an angle
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace ChartGeometry {
@@ -31,6 +33,9 @@ struct RectF {
 // bottom) or of the width (left, right).
 RectF InsetByPercent(const RectF& outer, double leftPct, double topPct, double rightPct,
                      double bottomPct);
+
+// The rectangle on whole pixels, so that bars and frames are crisp; never thinner than a pixel.
+RectF Snapped(const RectF& r);
 
 // A value that a chart can draw: finite values pass; NaN and infinities count as 0.
 double Drawable(double value);
@@ -145,5 +150,55 @@ std::vector<RectF> BarRects(const std::vector<double>& values, const RectF& plot
 
 // The first rectangle that holds (x, y), or -1.
 int BarHitTest(const std::vector<RectF>& rects, double x, double y);
+
+// ---- Legend ----
+
+// An area by its four edges, for a layout that takes room off its sides one part after another.
+struct Edges {
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+};
+
+enum class LegendSide { Left, Right, Top, Bottom };
+
+// Room inside the legend's frame around its lines, and between it and the plot.
+constexpr double kLegendPadX = 6;
+constexpr double kLegendPadY = 4;
+constexpr double kLegendGap = 6;
+// Between a line's colour box and its text, and between a value and its label.
+constexpr double kLegendSwatchGap = 6;
+constexpr double kLegendValueGap = 14;
+
+struct LegendEntry {
+  std::string Label;
+  std::string Value;  // empty when the line shows no value
+};
+
+struct LegendStyle {
+  LegendSide Side = LegendSide::Right;
+  int TopPos = 10;         // Top: pixels below the area's top; Left, Right: percent of its height
+  int ColorWidth = 20;     // the colour box's width, kept within [10, 40]
+  double LineHeight = 16;  // the height of one line
+};
+
+struct LegendBox {
+  RectF Box;   // the frame, at whole pixels, no wider than the area
+  Edges Rest;  // the area left beside the legend, for the plot
+  double SwatchWidth = 0;
+  double LabelWidth = 0;  // of the widest label
+  double ValueWidth = 0;  // of the widest value; 0 when no line shows one
+};
+
+// Measures a text, in pixels.
+using TextWidth = std::function<double(const std::string& text)>;
+
+// Places a legend of `entries` on its side of `area`: at the top centred and `TopPos` pixels
+// down, at the bottom centred on the area's bottom edge, on the left or right `TopPos` percent of
+// the height down. The box holds a colour box and the text of each line (value and label
+// `kLegendValueGap` apart) inside its padding.
+LegendBox FitLegend(const std::vector<LegendEntry>& entries, const RectF& area,
+                    const LegendStyle& style, const TextWidth& textWidth);
 
 }  // namespace ChartGeometry

@@ -132,7 +132,7 @@ std::string Grouped(const std::string& digits, const std::string& separator) {
   return out;
 }
 
-std::string Write(const Digits& rounded, const Pattern& p, const NumberSymbols& symbols) {
+std::string Write(const Digits& rounded, const Pattern& p, const platform::NumberSymbols& symbols) {
   std::string integer = rounded.Integer;
   const auto firstNonZero = integer.find_first_not_of('0');
   integer = firstNonZero == std::string::npos ? "" : integer.substr(firstNonZero);
@@ -154,7 +154,7 @@ std::string Write(const Digits& rounded, const Pattern& p, const NumberSymbols& 
 }  // namespace
 
 std::string FormatFloatPattern(double value, const std::string& pattern,
-                               const NumberSymbols& symbols) {
+                               const platform::NumberSymbols& symbols) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   const std::vector<std::string> sections = Sections(pattern);

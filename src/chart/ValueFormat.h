@@ -4,11 +4,7 @@
 
 #include <string>
 
-struct NumberSymbols {
-  std::string Decimal = ".";
-  std::string Group = ",";
-  std::string Minus = "-";
-};
+#include "platform/Locale.h"
 
 // The pattern: an optional literal prefix, the number placeholders, an optional literal suffix;
 // literals may be quoted ('...' or "..."). Placeholders: '0' a digit always written, '#' a digit
@@ -20,4 +16,4 @@ struct NumberSymbols {
 // An empty pattern writes the shortest exact form without grouping.
 // Values beyond 2^53 are written with all their digits; NaN and infinities as "NAN", "INF", "-INF".
 std::string FormatFloatPattern(double value, const std::string& pattern,
-                               const NumberSymbols& symbols);
+                               const platform::NumberSymbols& symbols);

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/Utf8.h"
+
 namespace platform {
 
 namespace {
@@ -47,68 +49,12 @@ int Sign(int value) {
   return (value > 0) - (value < 0);
 }
 
-// Length of the valid UTF-8 sequence at p[i], or 0 when the byte there starts none.
-std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t n, std::size_t i,
-                               char32_t& code) {
-  const unsigned char b = p[i];
-  if (b < 0x80) {
-    code = b;
-    return 1;
-  }
-  std::size_t length = 0;
-  char32_t minimum = 0;
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2, code = b & 0x1F, minimum = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3, code = b & 0x0F, minimum = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4, code = b & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > n) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((p[i + k] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (p[i + k] & 0x3F);
-  }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
 // File names are bytes. Valid UTF-8 decodes as usual; every byte that is not part of a valid
 // sequence becomes a lone surrogate U+DC80..U+DCFF, so that two different names never decode to
 // the same text and the bytes come back unchanged on encoding.
-void DecodeInto(const std::string& bytes, std::u16string& text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  text.clear();
-  text.reserve(n);
-  std::size_t i = 0;
-  while (i < n) {
-    if (p[i] < 0x80) {
-      text.push_back(p[i]);
-      ++i;
-      continue;
-    }
-    char32_t code = 0;
-    const std::size_t length = Utf8SequenceLength(p, n, i, code);
-    if (length == 0) {
-      text.push_back(static_cast<char16_t>(0xDC00 + p[i]));
-      ++i;
-    } else if (code >= 0x10000) {
-      text.push_back(QChar::highSurrogate(code));
-      text.push_back(QChar::lowSurrogate(code));
-      i += length;
-    } else {
-      text.push_back(static_cast<char16_t>(code));
-      i += length;
-    }
-  }
-}
-
 QString DecodeBytes(const std::string& bytes) {
   std::u16string text;
-  DecodeInto(bytes, text);
+  DecodeUtf8(bytes, text, InvalidUtf8::Escape);
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -155,8 +101,8 @@ int CompareTextLocale(const std::string& a, const std::string& b) {
   if (a == b) return 0;
   // Reused buffers: sorting a large directory must not allocate on every comparison.
   thread_local std::u16string ta, tb;
-  DecodeInto(a, ta);
-  DecodeInto(b, tb);
+  DecodeUtf8(a, ta, InvalidUtf8::Escape);
+  DecodeUtf8(b, tb, InvalidUtf8::Escape);
   const QStringView va(ta.data(), static_cast<qsizetype>(ta.size()));
   const QStringView vb(tb.data(), static_cast<qsizetype>(tb.size()));
   if (const int r = Sign(Collator().compare(va, vb))) return r;
@@ -190,14 +136,20 @@ std::string LowerCase(const std::string& text) {
   return EncodeBytes(lowered);
 }
 
+NumberSymbols LocaleNumberSymbols() {
+  const QLocale locale = CurrentLocale();
+  return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString(),
+          locale.negativeSign().toStdString()};
+}
+
 char32_t DecimalSeparator() {
-  const QString point = CurrentLocale().decimalPoint();
-  if (point.isEmpty()) return U'.';
-  return point.toUcs4().value(0, U'.');
+  const std::string text = LocaleNumberSymbols().Decimal;
+  char32_t point = U'.';
+  return !text.empty() && Utf8SequenceAt(text, 0, point) > 0 ? point : U'.';
 }
 
 std::string DecimalSeparatorText() {
-  return CurrentLocale().decimalPoint().toStdString();
+  return LocaleNumberSymbols().Decimal;
 }
 
 void SetLocaleOverride(const std::string& name) {

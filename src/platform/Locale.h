@@ -1,4 +1,4 @@
-// The user's locale: collation and the decimal separator.
+// The user's locale: collation and the symbols numbers are written with.
 #pragma once
 
 #include <string>
@@ -10,6 +10,14 @@ int CompareTextLocale(const std::string& a, const std::string& b);
 // Case-insensitive equality (the lists' exact search).
 bool SameTextIgnoreCase(const std::string& a, const std::string& b);
 std::string LowerCase(const std::string& text);
+
+// How numbers are written: the one source of these symbols for every number text.
+struct NumberSymbols {
+  std::string Decimal = ".";
+  std::string Group = ",";  // between groups of thousands
+  std::string Minus = "-";
+};
+NumberSymbols LocaleNumberSymbols();
 char32_t DecimalSeparator();
 std::string DecimalSeparatorText();
 

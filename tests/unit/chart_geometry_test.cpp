@@ -392,4 +392,109 @@ TEST(ChartGeometry, MarginsInPercentOfWidthAndHeight) {
   EXPECT_TRUE(InsetByPercent({0, 0, 10, 10}, 60, 0, 60, 0).IsEmpty());
 }
 
+// ---- Legend ----
+
+// Seven pixels per byte: widths that are easy to check by hand.
+double SevenPerByte(const std::string& text) {
+  return 7.0 * static_cast<double>(text.size());
+}
+
+TEST(ChartGeometryLegend, BoxHoldsColourBoxWidestLabelAndWidestValue) {
+  const RectF area{10, 20, 500, 300};
+  const struct {
+    const char* name;
+    std::vector<LegendEntry> entries;
+    double labelWidth, valueWidth, boxWidth;
+  } cases[] = {
+      // 2 × 6 padding + 20 colour box + 6 gap + 49 label
+      {"labels only", {{"abcdefg", ""}, {"ab", ""}}, 49, 0, 87},
+      // ... + 14 between value and label + 35 value
+      {"with values", {{"ab", "12345"}, {"abcdefg", "1"}}, 49, 35, 136},
+      {"one line shows a value", {{"abc", ""}, {"a", "12"}}, 21, 14, 87},
+      {"empty texts", {{"", ""}}, 0, 0, 38},
+  };
+  for (const auto& c : cases) {
+    const LegendBox legend = FitLegend(c.entries, area, {}, SevenPerByte);
+    EXPECT_DOUBLE_EQ(legend.LabelWidth, c.labelWidth) << c.name;
+    EXPECT_DOUBLE_EQ(legend.ValueWidth, c.valueWidth) << c.name;
+    EXPECT_DOUBLE_EQ(legend.Box.Width, c.boxWidth) << c.name;
+    // 2 × 4 padding and 16 pixels a line.
+    EXPECT_DOUBLE_EQ(legend.Box.Height, 8 + 16.0 * c.entries.size()) << c.name;
+  }
+}
+
+TEST(ChartGeometryLegend, EachSidePlacesTheBoxAndLeavesTheRestForThePlot) {
+  const RectF area{10, 20, 500, 300};  // right edge 510, bottom edge 320
+  // 2 × 6 padding + 10 colour box + 6 gap + 49 label + 14 gap + 14 value = 105; 8 + 2 × 16 = 40.
+  const std::vector<LegendEntry> entries = {{"abcdefg", "1"}, {"ab", "12"}};
+  const struct {
+    const char* name;
+    LegendSide side;
+    int topPos;
+    RectF box;
+    Edges rest;
+  } cases[] = {
+      // Centred: 10 + (500 - 105) / 2 = 207.5, rounded; TopPos pixels down; 6 pixels apart.
+      {"top", LegendSide::Top, 5, {208, 25, 105, 40}, {10, 71, 510, 320}},
+      {"bottom", LegendSide::Bottom, 5, {208, 280, 105, 40}, {10, 20, 510, 274}},
+      // TopPos percent of the height down: 20 + 300 × 10 %; 8 pixels apart.
+      {"left", LegendSide::Left, 10, {10, 50, 105, 40}, {123, 20, 510, 320}},
+      {"right", LegendSide::Right, 10, {405, 50, 105, 40}, {10, 20, 397, 320}},
+  };
+  for (const auto& c : cases) {
+    LegendStyle style;
+    style.Side = c.side;
+    style.TopPos = c.topPos;
+    style.ColorWidth = 10;
+    style.LineHeight = 16;
+    const LegendBox legend = FitLegend(entries, area, style, SevenPerByte);
+    EXPECT_EQ(legend.Box, c.box) << c.name << ": " << legend.Box.Left << "," << legend.Box.Top;
+    EXPECT_DOUBLE_EQ(legend.Rest.Left, c.rest.Left) << c.name;
+    EXPECT_DOUBLE_EQ(legend.Rest.Top, c.rest.Top) << c.name;
+    EXPECT_DOUBLE_EQ(legend.Rest.Right, c.rest.Right) << c.name;
+    EXPECT_DOUBLE_EQ(legend.Rest.Bottom, c.rest.Bottom) << c.name;
+  }
+}
+
+TEST(ChartGeometryLegend, ColourBoxWidthIsKeptWithinTenAndFortyPixels) {
+  const RectF area{0, 0, 400, 200};
+  for (const auto& [asked, kept] : {std::pair{0, 10}, {10, 10}, {25, 25}, {40, 40}, {99, 40}}) {
+    LegendStyle style;
+    style.ColorWidth = asked;
+    const LegendBox legend = FitLegend({{"a", ""}}, area, style, SevenPerByte);
+    EXPECT_DOUBLE_EQ(legend.SwatchWidth, kept) << asked;
+    EXPECT_DOUBLE_EQ(legend.Box.Width, 12 + kept + 6 + 7) << asked;
+  }
+}
+
+TEST(ChartGeometryLegend, BoxNeverOutgrowsTheAreaAndFractionsRoundUp) {
+  const std::vector<LegendEntry> entries = {{std::string(100, 'x'), "1"}};
+  LegendStyle style;
+  style.Side = LegendSide::Right;
+  const LegendBox wide = FitLegend(entries, {0, 0, 300, 100}, style, SevenPerByte);
+  EXPECT_DOUBLE_EQ(wide.Box.Width, 300);
+  EXPECT_DOUBLE_EQ(wide.Box.Left, 0);
+  const LegendBox narrow =
+      FitLegend({{"a", ""}}, {0, 0, 300, 100}, style, [](const std::string&) { return 10.25; });
+  EXPECT_DOUBLE_EQ(narrow.Box.Width, 49);  // 12 + 20 + 6 + 10.25, rounded up
+  style.LineHeight = 15.5;
+  EXPECT_DOUBLE_EQ(FitLegend(entries, {0, 0, 300, 100}, style, SevenPerByte).Box.Height, 24);
+}
+
+// ---- Pixels ----
+
+TEST(ChartGeometry, SnappedRectanglesLieOnWholePixelsAndKeepAtLeastOne) {
+  const struct {
+    RectF in, out;
+  } cases[] = {
+      {{1.4, 2.6, 10.2, 5.5}, {1, 3, 11, 5}},  // right 11.6 → 12, bottom 8.1 → 8
+      {{0, 0, 0, 0}, {0, 0, 1, 1}},
+      {{5.5, 5.5, 0.2, 0.2}, {6, 6, 1, 1}},
+      {{-3.2, -1.5, 2, 2}, {-3, -2, 2, 3}},  // -1.5 → -2, 0.5 → 1: away from zero
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Snapped(c.in), c.out) << c.in.Left << "," << c.in.Top;
+  }
+}
+
 }  // namespace

@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
-#include "chart/Chart.h"
+#include "chart/ChartValueText.h"
+#include "platform/Locale.h"
 
 namespace {
 
 constexpr const char* kBytes = "#,##0.### b";
-const NumberSymbols kEnglish{".", ",", "-"};
-const NumberSymbols kPolish{",", "\u00A0", "-"};
+const platform::NumberSymbols kEnglish{".", ",", "-"};
+const platform::NumberSymbols kPolish{",", "\u00A0", "-"};
 
 TEST(ChartValueFormat, BytePatternGroupsThousandsAndKeepsAtMostThreeDecimals) {
   const struct {
@@ -84,16 +85,29 @@ TEST(ChartValueFormat, OtherPatternsFollowTheSamePlaceholders) {
   }
 }
 
-TEST(ChartValueFormat, TakesTheSeparatorsOfTheLocale) {
-  const QLocale english(QLocale::English, QLocale::UnitedStates);
-  const QLocale polish(QLocale::Polish, QLocale::Poland);
-  const QLocale german(QLocale::German, QLocale::Germany);
-  EXPECT_EQ(FormatChartValue(1234567, kBytes, english), "1,234,567 b");
-  EXPECT_EQ(FormatChartValue(1536.5, kBytes, english), "1,536.5 b");
-  // Qt gives Polish a no-break space as the group separator.
-  EXPECT_EQ(FormatChartValue(1234567, kBytes, polish), "1\u00A0234\u00A0567 b");
-  EXPECT_EQ(FormatChartValue(1.5, kBytes, polish), "1,5 b");
-  EXPECT_EQ(FormatChartValue(-1234567.25, kBytes, german), "-1.234.567,25 b");
+// The chart writes its numbers with the platform's locale, which tests override.
+class LocaleScope {
+ public:
+  explicit LocaleScope(const std::string& name) { platform::SetLocaleOverride(name); }
+  ~LocaleScope() { platform::SetLocaleOverride(""); }
+};
+
+TEST(ChartValueFormat, TakesTheSeparatorsOfThePlatformsLocale) {
+  {
+    const LocaleScope english("en_US");
+    EXPECT_EQ(FormatChartValue(1234567, kBytes), "1,234,567 b");
+    EXPECT_EQ(FormatChartValue(1536.5, kBytes), "1,536.5 b");
+  }
+  {
+    const LocaleScope polish("pl_PL");
+    // Qt gives Polish a no-break space as the group separator.
+    EXPECT_EQ(FormatChartValue(1234567, kBytes), "1\u00A0234\u00A0567 b");
+    EXPECT_EQ(FormatChartValue(1.5, kBytes), "1,5 b");
+  }
+  {
+    const LocaleScope german("de_DE");
+    EXPECT_EQ(FormatChartValue(-1234567.25, kBytes), "-1.234.567,25 b");
+  }
 }
 
 }  // namespace

@@ -99,6 +99,25 @@ TEST_F(LocaleTest, DecimalSeparatorFollowsTheLocale) {
   }
 }
 
+TEST_F(LocaleTest, NumberSymbolsFollowTheLocale) {
+  const struct {
+    const char* locale;
+    platform::NumberSymbols symbols;
+  } cases[] = {
+      {"pl_PL", {",", "\u00A0", "-"}},  // Qt's Polish groups with a no-break space
+      {"en_US", {".", ",", "-"}},
+      {"de_DE", {",", ".", "-"}},
+  };
+  for (const auto& c : cases) {
+    platform::SetLocaleOverride(c.locale);
+    const platform::NumberSymbols symbols = platform::LocaleNumberSymbols();
+    EXPECT_EQ(symbols.Decimal, c.symbols.Decimal) << c.locale;
+    EXPECT_EQ(symbols.Group, c.symbols.Group) << c.locale;
+    EXPECT_EQ(symbols.Minus, c.symbols.Minus) << c.locale;
+    EXPECT_EQ(platform::DecimalSeparatorText(), c.symbols.Decimal) << c.locale;
+  }
+}
+
 // Run only as a child of the test below, in a fresh process with the environment it sets.
 TEST(LocaleChild, DISABLED_ReportsTheSystemLocale) {
   const char* expected = std::getenv("VARNELO_EXPECT_SEPARATOR");
