@@ -72,8 +72,10 @@ TEST(WalkErrors, UnreadableDirectoriesAndEntriesAreCountedAndLogged) {
   auto result = walktest::RunAsNobody([&] {
     if (access((tree / "locked").c_str(), R_OK) == 0) return std::string("readable");
     static std::vector<std::string> logged;
+    static std::mutex loggedMutex;  // the walk's threads log too
     QLoggingCategory::setFilterRules(QStringLiteral("platform.walk.info=true"));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+      std::lock_guard<std::mutex> lock(loggedMutex);
       if (std::string_view(context.category) == "platform.walk")
         logged.push_back(text.toStdString());
     });
