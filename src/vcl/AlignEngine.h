@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Control.h"
+#include "Classes.h"
 #include "Graphics.h"
 
 struct AlignChild {

@@ -173,8 +173,8 @@ TImage::TImage(QWidget* parent) : QWidget(parent), TControl(this) {
   InstallComponentAccessibility();
 }
 
-void TImage::SetPicture(const QImage& picture) {
-  picture_ = picture;
+void TImage::SetPicture(const TBitmap& picture) {
+  picture_ = picture.Image();
   Prepare();
   AdjustSize();
 }

@@ -80,9 +80,10 @@ class MainWindowTest : public ::testing::Test {
     };
     drive = tree.Dir("drive");
     drives = {"/", drive};
-    platform::SetDriveOverrides({.Drives = [this] { return drives; },
-                                 .DriveType = [](const std::string&) { return 3; },
-                                 .VolumeLabel = {}});
+    platform::SetDriveOverrides(
+        {.Drives = [this] { return drives; },
+         .DriveType = [](const std::string&) { return platform::DRIVE_FIXED; },
+         .VolumeLabel = {}});
     ASSERT_EQ(::getcwd(oldCwd, sizeof oldCwd), oldCwd);
   }
   void TearDown() override {
@@ -164,11 +165,12 @@ class MainWindowTest : public ::testing::Test {
   // Replaces the drives' capacity and free space, keeping the fixture's drives.
   void SetDiskSpace(std::function<std::int64_t(int, const std::string&)> capacity,
                     std::function<std::int64_t(int, const std::string&)> freeSpace) {
-    platform::SetDriveOverrides({.Drives = [this] { return drives; },
-                                 .DriveType = [](const std::string&) { return 3; },
-                                 .VolumeLabel = {},
-                                 .Capacity = std::move(capacity),
-                                 .FreeSpace = std::move(freeSpace)});
+    platform::SetDriveOverrides(
+        {.Drives = [this] { return drives; },
+         .DriveType = [](const std::string&) { return platform::DRIVE_FIXED; },
+         .VolumeLabel = {},
+         .Capacity = std::move(capacity),
+         .FreeSpace = std::move(freeSpace)});
   }
   void SetDiskSpace(std::int64_t capacity, std::int64_t freeSpace) {
     SetDiskSpace([capacity](int, const std::string&) { return capacity; },

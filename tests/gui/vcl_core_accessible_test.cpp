@@ -139,7 +139,7 @@ TEST_F(AccessibleComponentsTest, APictureIsANamedImageOfItsSize) {
   image->SetAutoSize(true);
   QImage picture(48, 22, QImage::Format_ARGB32);
   picture.fill(Qt::gray);
-  image->SetPicture(picture);
+  image->SetPicture(TBitmap(picture));
   image->SetAccessibleName("Dysk twardy");
   form->show();
   QApplication::processEvents();
