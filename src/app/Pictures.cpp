@@ -58,7 +58,7 @@ void DrawSheet(TCanvas& p, double angle, const TRectF& rect, int lines) {
   p.SetStroke(TAlphaColor{0xA9, 0xBE, 0xD8}, 1.0);
   for (int i = 0; i < lines; ++i) {
     const double y = rect.Top + 4.0 + i * 3.0;
-    p.DrawLine({rect.Left + 3.5, y}, {rect.Right() - (i % 2 ? 7.0 : 3.5), y});
+    p.DrawLine({rect.Left + 3.5, y}, {rect.Right - (i % 2 ? 7.0 : 3.5), y});
   }
   p.Restore();
 }
@@ -84,8 +84,8 @@ TBitmap OpenFolderPicture() {
   p.DrawLine({6.5, 9.6}, {15.8, 9.6});
 
   // Two sheets of paper standing in the folder.
-  DrawSheet(p, -5.0, {9.0, 14.5, 25.0, 22.0}, 2);
-  DrawSheet(p, 3.0, {12.5, 16.0, 25.0, 22.0}, 2);
+  DrawSheet(p, -5.0, {9.0, 14.5, 34.0, 36.5}, 2);
+  DrawSheet(p, 3.0, {12.5, 16.0, 37.5, 38.0}, 2);
 
   // The front flap, opened towards the viewer, with a soft shadow on the paper behind it.
   const std::vector<TPointF> flapPoints = {{12.0, 21.5}, {46.0, 21.5}, {41.0, 41.5}, {4.5, 41.5}};
@@ -116,8 +116,8 @@ TBitmap DiskDrivePicture() {
 
   DrawSoftShadow(p, {24, 19.5}, 23, 2.2, 90);
 
-  const TRectF body{1.5, 2.5, 45.0, 15.5};
-  const TGradient metal = TGradient::Linear({0, body.Top}, {0, body.Bottom()},
+  const TRectF body{1.5, 2.5, 46.5, 18.0};
+  const TGradient metal = TGradient::Linear({0, body.Top}, {0, body.Bottom},
                                             {{0.0, {0xF6, 0xF7, 0xF9}},
                                              {0.42, {0xD2, 0xD6, 0xDB}},
                                              {0.58, {0xBD, 0xC2, 0xC8}},
@@ -131,14 +131,14 @@ TBitmap DiskDrivePicture() {
   p.DrawLine({4.0, 3.6}, {44.0, 3.6});
 
   // The front bezel: a recessed strip with a darker upper and a lighter lower edge.
-  const TRectF bezel{5.0, 7.0, 27.0, 6.5};
+  const TRectF bezel{5.0, 7.0, 32.0, 13.5};
   const TGradient recess = TGradient::Linear(
-      {0, bezel.Top}, {0, bezel.Bottom()}, {{0.0, {0x6E, 0x74, 0x7B}}, {1.0, {0xA4, 0xA9, 0xAF}}});
+      {0, bezel.Top}, {0, bezel.Bottom}, {{0.0, {0x6E, 0x74, 0x7B}}, {1.0, {0xA4, 0xA9, 0xAF}}});
   p.SetStroke({});
   p.SetFill(recess);
   p.DrawRoundedRect(bezel, 1.5, 1.5);
   p.SetStroke(TAlphaColor{255, 255, 255, 150}, 1.0);
-  p.DrawLine({bezel.Left + 1.0, bezel.Bottom() + 0.6}, {bezel.Right() - 1.0, bezel.Bottom() + 0.6});
+  p.DrawLine({bezel.Left + 1.0, bezel.Bottom + 0.6}, {bezel.Right - 1.0, bezel.Bottom + 0.6});
   p.SetStroke(TAlphaColor{0x55, 0x5B, 0x62, 170}, 0.8);
   for (int i = 0; i < 3; ++i) {
     const double x = 35.0 + i * 1.8;
@@ -183,7 +183,7 @@ TBitmap PieIcon(int size) {
   const TPointF pulled{std::cos(middle) * explode, -std::sin(middle) * explode * 0.7};
   // Centred with the pulled-out slice included.
   const TPointF corner = TPointF{margin, (s - height - depth) / 2} - pulled / 2;
-  const TRectF top{corner.X, corner.Y, width, height};
+  const TRectF top{corner.X, corner.Y, corner.X + width, corner.Y + height};
 
   const TAlphaColor blue{0x15, 0x5F, 0xD0}, blueDark{0x0A, 0x33, 0x80}, blueLight{0x5A, 0xA8, 0xFF};
   const TAlphaColor yellow{0xFF, 0xD8, 0x1C}, yellowDark{0xB8, 0x86, 0x00},

@@ -246,7 +246,7 @@ QPointF ToQPointF(TPointF point) {
 }
 
 QRectF ToQRectF(const TRectF& rect) {
-  return QRectF(rect.Left, rect.Top, rect.Width, rect.Height);
+  return QRectF(rect.Left, rect.Top, rect.Width(), rect.Height());
 }
 
 QBrush ToQBrush(const TPaint& paint) {

@@ -132,20 +132,20 @@ struct TPointF {
   friend TPointF operator/(TPointF p, double divisor) { return {p.X / divisor, p.Y / divisor}; }
 };
 
-// A rectangle given by its top-left corner and its size.
+// A rectangle in fractional pixels, by its edges as TRect has them.
 struct TRectF {
   double Left = 0;
   double Top = 0;
-  double Width = 0;
-  double Height = 0;
-  double Right() const { return Left + Width; }
-  double Bottom() const { return Top + Height; }
+  double Right = 0;
+  double Bottom = 0;
+  double Width() const { return Right - Left; }
+  double Height() const { return Bottom - Top; }
   TPointF TopLeft() const { return {Left, Top}; }
-  TPointF BottomLeft() const { return {Left, Top + Height}; }
-  TPointF BottomRight() const { return {Left + Width, Top + Height}; }
-  TPointF Center() const { return {Left + Width / 2, Top + Height / 2}; }
+  TPointF BottomLeft() const { return {Left, Bottom}; }
+  TPointF BottomRight() const { return {Right, Bottom}; }
+  TPointF Center() const { return {Left + Width() / 2, Top + Height() / 2}; }
   TRectF Translated(TPointF offset) const {
-    return {Left + offset.X, Top + offset.Y, Width, Height};
+    return {Left + offset.X, Top + offset.Y, Right + offset.X, Bottom + offset.Y};
   }
 };
 

@@ -25,7 +25,7 @@ TEST(Bitmap, StartsTransparentAndFillsAShapeWithTheFillAndNoOutline) {
   TCanvas* canvas = bitmap.Canvas();
   canvas->SetStroke({});
   canvas->SetFill(kRed);
-  canvas->DrawRoundedRect({2, 2, 6, 6}, 0, 0);
+  canvas->DrawRoundedRect({2, 2, 8, 8}, 0, 0);
   EXPECT_EQ(At(bitmap, 4, 4), QColor(255, 0, 0));
   EXPECT_EQ(At(bitmap, 1, 1).alpha(), 0);
   EXPECT_EQ(At(bitmap, 9, 4).alpha(), 0);
@@ -39,7 +39,7 @@ TEST(Bitmap, ACopyHoldsWhatWasDrawnWhenItWasTaken) {
   const TBitmap copy = bitmap;
   bitmap.Canvas()->SetStroke({});
   bitmap.Canvas()->SetFill(kBlue);
-  bitmap.Canvas()->DrawRoundedRect({10, 0, 10, 10}, 0, 0);
+  bitmap.Canvas()->DrawRoundedRect({10, 0, 20, 10}, 0, 0);
   EXPECT_EQ(At(bitmap, 15, 5), QColor(0, 0, 255));
   EXPECT_EQ(At(copy, 15, 5).alpha(), 0);
   EXPECT_EQ(At(copy, 5, 5), QColor(255, 0, 0));
@@ -50,7 +50,7 @@ TEST(Bitmap, AnOutlineTakesTheStrokeAndATranslucentFillLetsThePictureShowThrough
   TCanvas* canvas = bitmap.Canvas();
   canvas->SetStroke(kBlue, 2);
   canvas->SetFill(TAlphaColor{255, 0, 0, 128});
-  canvas->DrawRoundedRect({4, 4, 12, 12}, 0, 0);
+  canvas->DrawRoundedRect({4, 4, 16, 16}, 0, 0);
   EXPECT_EQ(At(bitmap, 4, 10), QColor(0, 0, 255));
   const QColor inside = At(bitmap, 10, 10);
   EXPECT_EQ(inside.red(), 255);
