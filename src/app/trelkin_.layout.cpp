@@ -315,17 +315,17 @@ void TForm1::CreateSubdirGrid() {
 
 // The context menus, bound to their controls once both exist.
 void TForm1::CreateMenus() {
-  PopupMenu1 = new TPopupMenu(this);
+  PopupMenu1 = NewComponent<TPopupMenu>(this);
   PopupMenu1->SetName("PopupMenu1");
   Pokarozmiarkatalogu1 = MakeItem(PopupMenu1, "Pokarozmiarkatalogu1", "Pokaż rozmiar katalogu");
   Pokarozmiarkatalogu1->SetShortCut(ShortCut('D', ssCtrl));
   Pokarozmiarkatalogu1->OnClick = [this](TObject* s) { Pokarozmiarkatalogu1Click(s); };
 
-  ImageList2 = new TImageList(this);
+  ImageList2 = NewComponent<TImageList>(this);
   ImageList2->SetName("ImageList2");
   ImageList2->SetDrawingStyle(dsTransparent);
 
-  PopupMenu2 = new TPopupMenu(this);
+  PopupMenu2 = NewComponent<TPopupMenu>(this);
   PopupMenu2->SetName("PopupMenu2");
   Widok1 = MakeItem(PopupMenu2, "Widok1", "Widok :");
   N1 = MakeItem(PopupMenu2, "N1", "-");

@@ -1,4 +1,4 @@
-#include "Control.h"
+#include "vcl/Control.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -11,10 +11,10 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "AlignEngine.h"
-#include "Menus.h"
-#include "Text.h"
-#include "VirtualKeys.h"
+#include "vcl/AlignEngine.h"
+#include "vcl/Menus.h"
+#include "vcl/Text.h"
+#include "vcl/VirtualKeys.h"
 
 // Watches the widget of a control for what every control must react to, whatever its class
 // does with the event itself: its size changes and its children going away.

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "Classes.h"
-#include "Graphics.h"
+#include "vcl/Classes.h"
+#include "vcl/Graphics.h"
 
 class QWidget;
 class QMouseEvent;

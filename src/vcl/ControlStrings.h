@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Classes.h"
+#include "vcl/Classes.h"
 
 class QWidget;
 

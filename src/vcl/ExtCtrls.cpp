@@ -1,12 +1,12 @@
-#include "ExtCtrls.h"
+#include "vcl/ExtCtrls.h"
 
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
-#include "Accessible.h"
-#include "Text.h"
+#include "vcl/Accessible.h"
+#include "vcl/Text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "Control.h"
+#include "vcl/Control.h"
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 

@@ -1,4 +1,4 @@
-#include "Forms.h"
+#include "vcl/Forms.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <iostream>
 
-#include "Accessible.h"
-#include "Text.h"
 #include "platform/Desktop.h"
+#include "vcl/Accessible.h"
+#include "vcl/Text.h"
 
 TApplication* Application = new TApplication();
 TScreen* Screen = new TScreen();

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Control.h"
+#include "vcl/Control.h"
 
 enum TBorderStyle { bsNoneBorder, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TPosition { poDesigned, poDefault, poScreenCenter, poOwnerFormCenter, poMainFormCenter };

@@ -1,4 +1,4 @@
-#include "Graphics.h"
+#include "vcl/Graphics.h"
 
 #include <QApplication>
 #include <QColor>
@@ -15,8 +15,8 @@
 #include <QRadialGradient>
 #include <cctype>
 
-#include "Classes.h"
-#include "Text.h"
+#include "vcl/Classes.h"
+#include "vcl/Text.h"
 
 namespace {
 

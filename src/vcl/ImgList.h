@@ -3,8 +3,8 @@
 
 #include <QObject>
 
-#include "Graphics.h"
 #include "platform/Shell.h"
+#include "vcl/Graphics.h"
 
 class TCanvas;
 

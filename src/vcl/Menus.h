@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Classes.h"
+#include "vcl/Classes.h"
 
 class QAction;
 

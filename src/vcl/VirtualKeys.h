@@ -4,7 +4,7 @@
 
 #include <Qt>
 
-#include "Classes.h"
+#include "vcl/Classes.h"
 
 // Enter, Return or the keypad's Enter.
 constexpr unsigned short VK_RETURN = 13;

@@ -78,7 +78,7 @@ TEST_F(AccessibleWindowTest, EveryControlIsFoundInTheWindowsTreeUnderTheNameAPer
   Start(tree.Dir("start"));
   QAccessibleInterface* window = Iface(Form1);
   EXPECT_EQ(window->role(), QAccessible::Window);
-  EXPECT_EQ(Text(window, QAccessible::Name), "Varnelo v1.3.4");
+  EXPECT_EQ(Text(window, QAccessible::Name), kExpectedCaption);
   const struct {
     QAccessible::Role role;
     const char* name;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Version.h"
 #include "app/trelkin_.h"
 #include "app/trelkin__.h"
 #include "platform/Drives.h"
@@ -24,6 +25,9 @@
 #include "vcl/Forms.h"
 
 namespace apptest {
+
+// The main and About windows' title: the program's name and the version the project gives.
+inline const std::string kExpectedCaption = std::string("Varnelo v") + kProgramVersion;
 
 // A temporary directory removed with everything in it.
 class TempTree {

@@ -12,8 +12,8 @@ namespace {
 
 TEST_F(MainWindowTest, OpensWithItsCaptionAtItsDesignPlaceAndSizeWithTheInfoWindowHidden) {
   Start(tree.Dir("start"));
-  EXPECT_EQ(Form1->Caption(), "Varnelo v1.3.4");
-  EXPECT_EQ(Form1->windowTitle(), QString("Varnelo v1.3.4"));
+  EXPECT_EQ(Form1->Caption(), kExpectedCaption);
+  EXPECT_EQ(Form1->windowTitle(), QString::fromStdString(kExpectedCaption));
   EXPECT_EQ(Form1->pos(), QPoint(192, 114));
   EXPECT_EQ(Form1->Left(), 192);
   EXPECT_EQ(Form1->Top(), 114);

@@ -155,9 +155,9 @@ TEST_F(AccessibleComponentsTest, APictureIsANamedImageOfItsSize) {
 }
 
 TEST_F(AccessibleComponentsTest, AFormIsAWindowAndAPanelAPane) {
-  form->SetCaption("Varnelo v1.3.4");
+  form->SetCaption("Sample window v2.0");
   EXPECT_EQ(Iface(form.get())->role(), QAccessible::Window);
-  EXPECT_EQ(Text(form.get(), QAccessible::Name), "Varnelo v1.3.4");
+  EXPECT_EQ(Text(form.get(), QAccessible::Name), "Sample window v2.0");
   EXPECT_EQ(Iface(panel)->role(), QAccessible::Pane);
 }
 
