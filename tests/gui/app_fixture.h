@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Version.h"
 #include "app/trelkin_.h"
 #include "app/trelkin__.h"
 #include "platform/Drives.h"
@@ -24,6 +25,9 @@
 #include "vcl/Forms.h"
 
 namespace apptest {
+
+// The main and About windows' title: the program's name and the version the project gives.
+inline const std::string kExpectedCaption = std::string("Varnelo v") + kProgramVersion;
 
 // A temporary directory removed with everything in it.
 class TempTree {
@@ -80,9 +84,10 @@ class MainWindowTest : public ::testing::Test {
     };
     drive = tree.Dir("drive");
     drives = {"/", drive};
-    platform::SetDriveOverrides({.Drives = [this] { return drives; },
-                                 .DriveType = [](const std::string&) { return 3; },
-                                 .VolumeLabel = {}});
+    platform::SetDriveOverrides(
+        {.Drives = [this] { return drives; },
+         .DriveType = [](const std::string&) { return platform::DRIVE_FIXED; },
+         .VolumeLabel = {}});
     ASSERT_EQ(::getcwd(oldCwd, sizeof oldCwd), oldCwd);
   }
   void TearDown() override {
@@ -164,11 +169,12 @@ class MainWindowTest : public ::testing::Test {
   // Replaces the drives' capacity and free space, keeping the fixture's drives.
   void SetDiskSpace(std::function<std::int64_t(int, const std::string&)> capacity,
                     std::function<std::int64_t(int, const std::string&)> freeSpace) {
-    platform::SetDriveOverrides({.Drives = [this] { return drives; },
-                                 .DriveType = [](const std::string&) { return 3; },
-                                 .VolumeLabel = {},
-                                 .Capacity = std::move(capacity),
-                                 .FreeSpace = std::move(freeSpace)});
+    platform::SetDriveOverrides(
+        {.Drives = [this] { return drives; },
+         .DriveType = [](const std::string&) { return platform::DRIVE_FIXED; },
+         .VolumeLabel = {},
+         .Capacity = std::move(capacity),
+         .FreeSpace = std::move(freeSpace)});
   }
   void SetDiskSpace(std::int64_t capacity, std::int64_t freeSpace) {
     SetDiskSpace([capacity](int, const std::string&) { return capacity; },
