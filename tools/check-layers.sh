@@ -24,13 +24,17 @@ breach() {
   done | tee -a "$breaches"
 }
 
-# search PATTERN DIR...: extended-regex matches in the C++ files, line comments left out.
+# search PATTERN DIR...: matches in the C++ files (FILE:LINE:TEXT), line comments left out. One
+# perl reads all the files: its regular expressions take the extended ones written here.
 search() {
   local pattern=$1
   shift
-  find "$@" -name '*.h' -o -name '*.cpp' | sort | while IFS= read -r file; do
-    sed 's|//.*$||' "$file" | grep -nE "$pattern" | sed "s|^|${file#"$root"/}:|" || true
-  done
+  find "$@" \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
+    xargs -0 -r perl -ne '
+      BEGIN { $pattern = shift @ARGV; $root = shift @ARGV }
+      (my $code = $_) =~ s{//.*$}{};
+      if ($code =~ /$pattern/) { (my $file = $ARGV) =~ s{^\Q$root\E}{}; print "$file:$.:$code" }
+      close ARGV if eof;' "$pattern" "$root/"
 }
 
 qt_includes='^\s*#\s*include\s*<(Q|Qt|qt)'
