@@ -1,11 +1,11 @@
-#include "ChartAccessible.h"
+#include "chart/ChartAccessible.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <optional>
 
-#include "Chart.h"
+#include "chart/Chart.h"
 #include "chart/ChartValueText.h"
 #include "vcl/Text.h"
 

@@ -1,4 +1,4 @@
-#include "ValueFormat.h"
+#include "chart/ValueFormat.h"
 
 #include <charconv>
 #include <cmath>
