@@ -98,7 +98,7 @@ std::string TempTree::Dir(const std::string& relative, unsigned mode) const {
 
 void TempTree::File(const std::string& relative, std::int64_t size) const {
   const std::string path = Parents(relative);
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) Fail("create", path);
   std::string block(4096, 'x');
   for (std::int64_t left = size; left > 0;) {
@@ -115,7 +115,7 @@ void TempTree::File(const std::string& relative, std::int64_t size) const {
 
 void TempTree::Sparse(const std::string& relative, std::int64_t size) const {
   const std::string path = Parents(relative);
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) Fail("create", path);
   int rc = ftruncate(fd, size);
   close(fd);

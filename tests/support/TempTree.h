@@ -22,7 +22,8 @@ class TempTree {
 
   // Makes the directory (an existing one is kept) with `mode`; gives its path, ending in '/'.
   std::string Dir(const std::string& relative, unsigned mode = 0755) const;
-  void File(const std::string& relative, std::int64_t size) const;  // `size` bytes of 'x'
+  // A file of `size` bytes of 'x' (or a sparse one); an existing file is written over.
+  void File(const std::string& relative, std::int64_t size) const;
   void Sparse(const std::string& relative, std::int64_t size) const;
   void Link(const std::string& relative, const std::string& target) const;
   void Fifo(const std::string& relative) const;
