@@ -1,5 +1,6 @@
 // varnelo-walk [--threads N] DIR: walks DIR with the program's own engine and prints
-// "bytes files directories" on one line, for benchmarks and cross-checks.
+// "bytes files directories" on one line, for benchmarks and cross-checks; on stderr, how many
+// directories could not be read and how many entries vanished during the walk, when any did.
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,5 +71,10 @@ int main(int argc, char** argv) {
   platform::WalkTotals totals;
   platform::WalkTree(dir, totals, options);
   std::printf("%" PRId64 " %" PRId32 " %" PRId32 "\n", totals.Bytes, totals.Files, totals.Dirs);
+  // What the totals leave out; QT_LOGGING_RULES="platform.walk.info=true" names each place.
+  if (totals.Unreadable != 0 || totals.Vanished != 0) {
+    std::fprintf(stderr, "varnelo-walk: left out: %" PRId32 " not readable, %" PRId32 " vanished\n",
+                 totals.Unreadable, totals.Vanished);
+  }
   return 0;
 }

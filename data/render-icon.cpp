@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "vcl/Pictures.h"
+#include "app/Pictures.h"
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: varnelo-render-icon SIZE FILE\n");
     return 2;
   }
-  if (!ProgramIconImage(size).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+  if (!ProgramIconImage(size).Image().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
     std::fprintf(stderr, "varnelo-render-icon: cannot write %s\n", argv[2]);
     return 1;
   }

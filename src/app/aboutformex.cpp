@@ -1,22 +1,19 @@
 #include "app/aboutformex.h"
 
-#include <ctime>
-
+#include "app/FormDesign.h"
+#include "app/Version.h"
+#include "platform/Clock.h"
 #include "platform/Shell.h"
 
 TForm2* Form2 = nullptr;
 
 namespace {
 
-constexpr TColor kWindowBlue = 13404672;  // 0x00CC8A00, RGB(0,138,204)
-constexpr int kMiddle = 157;              // the labels are centred on the window's middle line
+constexpr int kMiddle = 157;  // the labels are centred on the window's middle line
 constexpr const char* kTeam = "Zespół Varnelo";
 
 std::string CopyrightLine() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return "Copyright © " + std::to_string(local.tm_year + 1900) + " " + kTeam;
+  return "Copyright © " + std::to_string(platform::CurrentYear()) + " " + kTeam;
 }
 
 }  // namespace
@@ -33,27 +30,15 @@ TForm2::TForm2(TApplication* Owner) : TForm(Owner) {
   SetColor(kWindowBlue);
   OnClick = [this](TObject* s) { FormClick(s); };
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName("Panel1");
-  Panel1->SetBounds(0, 0, 314, 224);
-  Panel1->SetAlign(alClient);
-  Panel1->SetBevelInner(bvLowered);
-  Panel1->SetParentColor(true);
+  Panel1 = MakeWindowFrame(this, 314, 224);
   Panel1->OnClick = [this](TObject* s) { FormClick(s); };
 
+  // Centred on the middle line, in the width their text takes.
   const auto make = [this](const char* name, int top, int height, const std::string& text,
                            int fontHeight, TColor color, TFontStyles style) {
-    auto* label = new TLabel(Panel1);
-    label->SetName(name);
-    label->SetTop(top);
-    label->SetHeight(height);
+    TLabel* label = MakeLabel(Panel1, name, 0, top, 0, height, text);
     label->SetTransparent(true);
-    label->Font()->SetName("Verdana");
-    label->Font()->SetCharset(EASTEUROPE_CHARSET);
-    label->Font()->SetHeight(fontHeight);
-    label->Font()->SetColor(color);
-    label->Font()->SetStyle(style);
-    label->SetCaption(text);
+    SetDesignFont(label->Font(), "Verdana", fontHeight, color, style);
     label->SetLeft(kMiddle - label->Width() / 2);
     return label;
   };
@@ -62,7 +47,7 @@ TForm2::TForm2(TApplication* Owner) : TForm(Owner) {
   Label4 = make("Label4", 96, 14, VARNELO_AUTHOR_MAIL, -12, clYellow, 0);
   Label3 = make("Label3", 80, 14, kTeam, -12, clWhite, 0);
   Label2 = make("Label2", 56, 14, "Autor programu :", -12, clWhite, 0);
-  Label1 = make("Label1", 16, 23, "Varnelo v1.3.4", -19, clWhite, fsBold);
+  Label1 = make("Label1", 16, 23, kProgramCaption, -19, clWhite, fsBold);
   Label7 = make("Label7", 128, 14, "Opis programu :", -12, clWhite, 0);
 
   for (TLabel* link : {Label4, Label5}) {

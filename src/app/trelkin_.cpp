@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
+#include "app/PaneLayout.h"
 #include "app/RowColours.h"
 #include "app/SizeReport.h"
 #include "app/SizeText.h"
@@ -15,6 +17,7 @@
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "vcl/VirtualKeys.h"
 
 TForm1* Form1 = nullptr;
 
@@ -27,18 +30,23 @@ constexpr const char* kDriveLetters[26] = {"a:\\", "b:\\", "c:\\", "d:\\", "e:\\
                                            "o:\\", "p:\\", "q:\\", "r:\\", "s:\\", "t:\\", "u:\\",
                                            "v:\\", "w:\\", "x:\\", "y:\\", "z:\\"};
 
+// The grid's header row.
+constexpr const char* kNameHeader = "Nazwa podkatalogu";
+constexpr const char* kSizeHeader = "Rozmiar";
+
 // Marks a report as running, and restores the cursor and empties the scratch lists however it
 // ends.
 class ReportScope {
  public:
-  ReportScope(TStringList* subdirs, TStringList* sizeTexts, bool& reporting)
-      : subdirs_(subdirs), sizeTexts_(sizeTexts), reporting_(reporting) {
+  ReportScope(const std::unique_ptr<TStringList>& subdirs,
+              const std::unique_ptr<TStringList>& sizeTexts, bool& reporting)
+      : subdirs_(*subdirs), sizeTexts_(*sizeTexts), reporting_(reporting) {
     reporting_ = true;
     Screen->SetCursor(crHourGlass);
   }
   ~ReportScope() {
-    subdirs_->Clear();
-    sizeTexts_->Clear();
+    subdirs_.Clear();
+    sizeTexts_.Clear();
     Screen->SetCursor(crDefault);
     reporting_ = false;
   }
@@ -46,8 +54,8 @@ class ReportScope {
   ReportScope& operator=(const ReportScope&) = delete;
 
  private:
-  TStringList* subdirs_;
-  TStringList* sizeTexts_;
+  TStringList& subdirs_;
+  TStringList& sizeTexts_;
   bool& reporting_;
 };
 
@@ -63,12 +71,8 @@ int FindEntry(List* list, const std::string& text) {
 }
 
 // The name of the directory `dir` (ending in '/'); empty for a drive root.
-std::string LastName(const std::string& dir) {
-  if (platform::IsDriveRoot(dir)) return {};
-  std::string name = dir;
-  if (name.size() > 1 && name.back() == '/') name.pop_back();
-  const auto slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
+std::string DirectoryName(const std::string& dir) {
+  return platform::IsDriveRoot(dir) ? std::string() : platform::LastName(dir);
 }
 
 }  // namespace
@@ -76,14 +80,8 @@ std::string LastName(const std::string& dir) {
 TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
   CreateLayout();
   CurrentDir.clear();
-  SizeTexts = new TStringList();
-  Subdirs = new TStringList();
-}
-
-TForm1::~TForm1() {
-  delete SizeTexts;
-  delete Subdirs;
-  delete XPManifest1;
+  SizeTexts = std::make_unique<TStringList>();
+  Subdirs = std::make_unique<TStringList>();
 }
 
 std::string TForm1::FormatSize(std::int64_t bytes) const {
@@ -106,8 +104,8 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
     ImageList2->SetShareImages(true);
   }
 
-  StringGrid1->SetCells(0, 0, "Nazwa podkatalogu");
-  StringGrid1->SetCells(1, 0, "Rozmiar");
+  StringGrid1->SetCells(0, 0, kNameHeader);
+  StringGrid1->SetCells(1, 0, kSizeHeader);
   ApplyNameColumnWidth();
 
   for (TLabel* label : {Label8, Label9, Label10, Label11, Label14, Label16, Label18}) {
@@ -130,8 +128,7 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 
   TotalBytes = 0;
 
-  CurrentDir = platform::GetCurrentDir();
-  if (CurrentDir.empty() || CurrentDir.back() != '/') CurrentDir += '/';
+  CurrentDir = platform::WithClosingSlash(platform::GetCurrentDir());
 
   ComboBox1->SetItemIndex(FindEntry(ComboBox1, platform::DrivePart(CurrentDir) + "/"));
   Edit1->SetText(CurrentDir);
@@ -259,12 +256,12 @@ void TForm1::ListBox1DblClick(TObject* /*Sender*/) {
     RefillDirList();
     return;
   }
-  RefillDirList(LastName(previous));
+  RefillDirList(DirectoryName(previous));
   if (CheckBox1->Checked()) Pokarozmiarkatalogu1->Click();
 }
 
 void TForm1::ListBox1KeyDown(TObject* Sender, unsigned short& Key, TShiftState /*Shift*/) {
-  if (Key == 13) ListBox1DblClick(Sender);
+  if (Key == VK_RETURN) ListBox1DblClick(Sender);
 }
 
 void TForm1::ListBox1Click(TObject* /*Sender*/) {
@@ -288,77 +285,42 @@ void TForm1::Kolko1Click(TObject* /*Sender*/) {
   StringGrid1->SetVisible(ShowList);
   Chart2->SetVisible(ShowBars);
 
+  const PaneArrangement& panes = ArrangePanes(ShowPie, ShowList, ShowBars);
   const int h = Panel5->Height();
-  const int s = Splitter1->Height() / 2;
-  // Places a splitter against a pane: its top decides its place in the alignment order.
-  const auto below = [](TSplitter* splitter, TControl* pane) {
-    splitter->SetTop(pane->Top() + pane->Height() + 1);
-    splitter->SetAlign(pane->Align());
-    splitter->Show();
-  };
-
-  if (ShowPie && !ShowList && !ShowBars) {
-    Splitter1->Hide();
-    Splitter2->Hide();
-    Chart1->SetAlign(alClient);
-  } else if (!ShowPie && ShowList && !ShowBars) {
-    Splitter1->Hide();
-    Splitter2->Hide();
-    StringGrid1->SetAlign(alClient);
-    ApplyNameColumnWidth();
-  } else if (!ShowPie && !ShowList && ShowBars) {
-    Splitter1->Hide();
-    Splitter2->Hide();
-    Chart2->SetAlign(alClient);
-  } else if (ShowPie && ShowList && !ShowBars) {
-    Splitter2->Hide();
-    Chart1->SetAlign(alTop);
-    Chart1->SetHeight(h / 2 - s);
-    below(Splitter1, Chart1);
-    StringGrid1->SetAlign(alClient);
-    ApplyNameColumnWidth();
-  } else if (ShowPie && !ShowList && ShowBars) {
-    Splitter1->Hide();
-    Chart1->SetAlign(alTop);
-    Chart1->SetHeight(h / 2 - s);
-    below(Splitter2, Chart1);
-    Chart2->SetAlign(alClient);
-  } else if (!ShowPie && ShowList && ShowBars) {
-    Splitter1->Hide();
-    StringGrid1->SetAlign(alTop);
-    StringGrid1->SetHeight(h / 2 - s);
-    below(Splitter2, StringGrid1);
-    Chart2->SetAlign(alClient);
-  } else if (ShowPie && ShowList && ShowBars) {
-    Chart1->SetAlign(alTop);
-    Chart1->SetHeight(h / 3 - s);
-    below(Splitter1, Chart1);
-    StringGrid1->SetAlign(alClient);
-    ApplyNameColumnWidth();
-    Chart2->SetAlign(alBottom);
-    Chart2->SetHeight(h / 3 - s);
-    Splitter2->SetTop(Chart2->Top() - 1);
-    Splitter2->SetAlign(Chart2->Align());
-    Splitter2->Show();
-  } else {
-    Splitter1->Hide();
-    Splitter2->Hide();
-  }
+  const int splitterHeight = Splitter1->Height();
+  if (!panes.UsesSplitter(1)) Splitter1->Hide();
+  if (!panes.UsesSplitter(2)) Splitter2->Hide();
+  PlacePane(Chart1, panes.Pie, h, splitterHeight);
+  PlacePane(StringGrid1, panes.List, h, splitterHeight);
+  PlacePane(Chart2, panes.Bars, h, splitterHeight);
 
   Pokarozmiarkatalogu1->Click();
 }
 
+void TForm1::PlacePane(TControl* pane, const PanePlace& place, int h, int splitterHeight) {
+  if (place.Align == alNone) return;
+  pane->SetAlign(place.Align);
+  if (place.Share != 0) pane->SetHeight(ShareHeight(place.Share, h, splitterHeight));
+  if (place.Splitter != 0) {
+    // The splitter's top decides its place in the alignment order: just past the pane's edge
+    // that faces the filling pane.
+    TSplitter* splitter = place.Splitter == 1 ? Splitter1 : Splitter2;
+    splitter->SetTop(place.Align == alBottom ? pane->Top() - 1 : pane->Top() + pane->Height() + 1);
+    splitter->SetAlign(pane->Align());
+    splitter->Show();
+  }
+  if (pane == StringGrid1 && place.Align == alClient) ApplyNameColumnWidth();
+}
+
 void TForm1::FormResize(TObject* /*Sender*/) {
   ApplyNameColumnWidth();
+  const PaneArrangement& panes = ArrangePanes(ShowPie, ShowList, ShowBars);
   const int h = Panel5->Height();
-  const int s = Splitter1->Height() / 2;
-  if (ShowPie && ShowList && ShowBars) {
-    Chart1->SetHeight(h / 3 - s);
-    Chart2->SetHeight(h / 3 - s);
-  } else if (ShowPie && (ShowList || ShowBars)) {
-    Chart1->SetHeight(h / 2 - s);
-  } else if (ShowList && ShowBars) {
-    StringGrid1->SetHeight(h / 2 - s);
+  const int splitterHeight = Splitter1->Height();
+  const std::pair<TControl*, PanePlace> places[] = {
+      {Chart1, panes.Pie}, {StringGrid1, panes.List}, {Chart2, panes.Bars}};
+  for (const auto& [pane, place] : places) {
+    if (place.Share != 0) pane->SetHeight(ShareHeight(place.Share, h, splitterHeight));
   }
 }
 

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/PaneLayout.h"
 #include "app/SizeReport.h"
 #include "chart/Chart.h"
 #include "vcl/Classes.h"
@@ -22,7 +24,6 @@ class TXPManifest : public TObject {};
 class TForm1 : public TForm {
  public:
   explicit TForm1(TApplication* Owner);
-  ~TForm1() override;
 
   TPopupMenu* PopupMenu1;
   TMenuItem* Pokarozmiarkatalogu1;
@@ -66,7 +67,7 @@ class TForm1 : public TForm {
   TSplitter* Splitter1;
   TSplitter* Splitter2;
   TMenuItem* Wykres21;
-  TXPManifest* XPManifest1;
+  std::unique_ptr<TXPManifest> XPManifest1;
   TLabel* Label13;
   TLabel* Label14;
   TLabel* Label15;
@@ -111,22 +112,32 @@ class TForm1 : public TForm {
 
  private:
   void CreateLayout();
+  void CreateNavigation();
+  void CreateHeader();
+  void CreatePanes();
+  void CreatePieChart();
+  void CreateBarChart();
+  void CreateSubdirGrid();
+  void CreateMenus();
   void ListSubdirs(const std::string& Dir);
   // Without a name the ".." entry is selected; with one, the first entry equal to it.
   void RefillDirList(const std::optional<std::string>& select = std::nullopt);
   void ApplyNameColumnWidth();
+  // Aligns a shown pane as the view table says, gives it its share of Panel5's height `h` and
+  // places its splitter.
+  void PlacePane(TControl* pane, const PanePlace& place, int h, int splitterHeight);
   // The size report's display: the header labels and the share; the grid and the bars.
   void ShowReportHeader(const std::string& target, const SizeReport& report);
   void ShowReportSubdirs(const std::vector<SubdirSize>& subdirs);
 
-  TStringList* SizeTexts = nullptr;
+  std::unique_ptr<TStringList> SizeTexts;
   std::string CurrentDir;
   std::int64_t TotalBytes = 0;
   std::uint8_t DriveNumbers[kMaxDrives] = {};
   bool ShowPie = false;
   bool ShowBars = false;
   bool ShowList = false;
-  TStringList* Subdirs = nullptr;
+  std::unique_ptr<TStringList> Subdirs;
   std::int32_t FileCount = 0;
   std::int32_t DirCount = 0;
   bool Reporting = false;  // a size report is running

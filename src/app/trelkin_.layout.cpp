@@ -1,41 +1,38 @@
-// The main window's controls with their design settings and handler bindings.
+// The main window's controls with their design settings and handler bindings, by area: the
+// navigation column, the header, the panes and the menus.
 #include <memory>
 #include <utility>
 
+#include "app/FormDesign.h"
+#include "app/Pictures.h"
 #include "app/SizeText.h"
+#include "app/Version.h"
 #include "app/trelkin_.h"
-#include "vcl/Pictures.h"
 
 namespace {
 
-constexpr TColor kWindowBlue = 13404672;  // 0x00CC8A00, RGB(0,138,204)
 constexpr TColor kInputWhite = 16449535;  // 0x00FAFFFF, RGB(255,255,250)
 
 void SetWindowFont(TFont* font, TColor color = clWindowText, TFontStyles style = 0) {
-  font->SetName("Arial");
-  font->SetCharset(EASTEUROPE_CHARSET);
-  font->SetHeight(-11);
-  font->SetColor(color);
-  font->SetStyle(style);
+  SetDesignFont(font, "Arial", -11, color, style);
 }
 
 template <class T>
-T* Make(QWidget* parent, const char* name, int left, int top, int width, int height) {
-  auto* control = new T(parent);
+T* Make(TControl* parent, const char* name, int left, int top, int width, int height) {
+  auto* control = NewComponent<T>(parent);
   control->SetName(name);
   control->SetBounds(left, top, width, height);
   return control;
 }
 
-// A label sized to its caption, or, with autoSize off, of fixed size cutting its text.
-TLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
-                  const std::string& caption, bool autoSize = true) {
-  auto* label = new TLabel(parent);
-  label->SetName(name);
-  label->SetAutoSize(autoSize);
-  label->SetBounds(left, top, width, height);
-  label->SetCaption(caption);
-  return label;
+// A panel without a bevel in its parent's colour: the layout's areas.
+TPanel* MakeArea(TControl* parent, const char* name, int left, int top, int width, int height,
+                 TAlign align) {
+  auto* panel = Make<TPanel>(parent, name, left, top, width, height);
+  panel->SetAlign(align);
+  panel->SetBevelOuter(bvNone);
+  panel->SetParentColor(true);
+  return panel;
 }
 
 TMenuItem* MakeItem(TPopupMenu* menu, const char* name, const std::string& caption) {
@@ -76,20 +73,31 @@ void NameForScreenReaders(TForm1* form) {
 
 void TForm1::CreateLayout() {
   SetName("Form1");
-  SetCaption("Varnelo v1.3.4");
+  SetCaption(kProgramCaption);
   SetLeft(192);
   SetTop(114);
   SetClientWidth(753);
   SetClientHeight(453);
   SetColor(kWindowBlue);
   SetWindowFont(Font());
-  setWindowIcon(ProgramIcon());
+  SetIcon(ProgramIcon());
 
-  // Navigation column.
-  Panel2 = Make<TPanel>(this, "Panel2", 0, 0, 225, 453);
-  Panel2->SetAlign(alLeft);
-  Panel2->SetBevelOuter(bvNone);
-  Panel2->SetParentColor(true);
+  CreateNavigation();
+  // Right side: the header strip over the pane area.
+  Panel3 = MakeArea(this, "Panel3", 225, 0, 528, 453, alClient);
+  CreateHeader();
+  CreatePanes();
+  CreateMenus();
+
+  XPManifest1 = std::make_unique<TXPManifest>();
+  NameForScreenReaders(this);
+
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnResize = [this](TObject* s) { FormResize(s); };
+}
+
+void TForm1::CreateNavigation() {
+  Panel2 = MakeArea(this, "Panel2", 0, 0, 225, 453, alLeft);
   Panel2->SetTabOrder(0);
 
   Label3 = MakeLabel(Panel2, "Label3", 16, 8, 30, 14, "Dysk :");
@@ -149,17 +157,10 @@ void TForm1::CreateLayout() {
   CheckBox1->SetShowHint(true);
   CheckBox1->SetTabOrder(3);
   CheckBox1->OnClick = [this](TObject* s) { CheckBox1Click(s); };
+}
 
-  // Right side: header strip and pane area.
-  Panel3 = Make<TPanel>(this, "Panel3", 225, 0, 528, 453);
-  Panel3->SetAlign(alClient);
-  Panel3->SetBevelOuter(bvNone);
-  Panel3->SetParentColor(true);
-
-  Panel1 = Make<TPanel>(Panel3, "Panel1", 0, 0, 528, 111);
-  Panel1->SetAlign(alTop);
-  Panel1->SetBevelOuter(bvNone);
-  Panel1->SetParentColor(true);
+void TForm1::CreateHeader() {
+  Panel1 = MakeArea(Panel3, "Panel1", 0, 0, 528, 111, alTop);
   SetWindowFont(Panel1->Font(), clWhite);
 
   Label9 = MakeLabel(Panel1, "Label9", 80, 56, 32, 14, "Label9");
@@ -182,10 +183,7 @@ void TForm1::CreateLayout() {
   Label16 = MakeLabel(Panel1, "Label16", 200, 88, 49, 14, "Label16", false);
   Label16->SetAnchors(akLeft | akTop | akRight);
 
-  Panel4 = Make<TPanel>(Panel1, "Panel4", 261, 0, 267, 107);
-  Panel4->SetAlign(alRight);
-  Panel4->SetBevelOuter(bvNone);
-  Panel4->SetParentColor(true);
+  Panel4 = MakeArea(Panel1, "Panel4", 261, 0, 267, 107, alRight);
   Label7 = MakeLabel(Panel4, "Label7", 64, 8, 140, 14, "Całkowita pojemność dysku :");
   Label2 = MakeLabel(Panel4, "Label2", 64, 40, 194, 14, "Procent zajętego miejsca przez katalog :");
   Image1 = Make<TImage>(Panel4, "Image1", 8, 24, 48, 22);
@@ -199,11 +197,10 @@ void TForm1::CreateLayout() {
   Label10 = MakeLabel(Panel4, "Label10", 80, 24, 38, 14, "Label10");
   Label17 = MakeLabel(Panel4, "Label17", 64, 72, 159, 14, "Ilość wolnego miejsca na dysku :");
   Label18 = MakeLabel(Panel4, "Label18", 80, 88, 38, 14, "Label18");
+}
 
-  Panel5 = Make<TPanel>(Panel3, "Panel5", 0, 111, 528, 342);
-  Panel5->SetAlign(alClient);
-  Panel5->SetBevelOuter(bvNone);
-  Panel5->SetParentColor(true);
+void TForm1::CreatePanes() {
+  Panel5 = MakeArea(Panel3, "Panel5", 0, 111, 528, 342, alClient);
 
   Splitter1 = Make<TSplitter>(Panel5, "Splitter1", 0, 120, 528, 3);
   Splitter2 = Make<TSplitter>(Panel5, "Splitter2", 0, 215, 528, 3);
@@ -216,6 +213,12 @@ void TForm1::CreateLayout() {
     splitter->SetVisible(false);
   }
 
+  CreatePieChart();
+  CreateBarChart();
+  CreateSubdirGrid();
+}
+
+void TForm1::CreatePieChart() {
   Chart1 = Make<TChart>(Panel5, "Chart1", 0, 0, 528, 120);
   Chart1->SetAlign(alTop);
   Chart1->SetBevelOuterNone();
@@ -240,18 +243,19 @@ void TForm1::CreateLayout() {
   Chart1->Legend().ShadowSize = 0;
   Chart1->Legend().ColorWidth = 10;
   Chart1->Legend().TopPos = 0;
-  {
-    auto series = std::make_unique<TPieSeries>();
-    Series1 = series.get();
-    Series1->SetName("Series1");
-    Series1->SetCircled(true);
-    Series1->SetRotationAngle(320);
-    Series1->SetValueFormat("#,##0.### b");
-    Series1->SetMarksVisible(false);
-    Series1->SetSeriesColor(clRed);
-    Chart1->AddSeries(std::move(series));
-  }
 
+  auto series = std::make_unique<TPieSeries>();
+  Series1 = series.get();
+  Series1->SetName("Series1");
+  Series1->SetCircled(true);
+  Series1->SetRotationAngle(320);
+  Series1->SetValueFormat("#,##0.### b");
+  Series1->SetMarksVisible(false);
+  Series1->SetSeriesColor(clRed);
+  Chart1->AddSeries(std::move(series));
+}
+
+void TForm1::CreateBarChart() {
   Chart2 = Make<TChart>(Panel5, "Chart2", 0, 218, 528, 124);
   Chart2->SetAlign(alBottom);
   Chart2->SetBevelOuterNone();
@@ -274,20 +278,21 @@ void TForm1::CreateLayout() {
   Chart2->OnMouseMove = [this](TObject* s, TShiftState shift, int x, int y) {
     Chart2MouseMove(s, shift, x, y);
   };
-  {
-    auto series = std::make_unique<THorizBarSeries>();
-    Series2 = series.get();
-    Series2->SetName("Series2");
-    Series2->SetColorEachPoint(true);
-    Series2->SetBarStyle(bsRectGradient);
-    Series2->SetBarWidthPercent(85);
-    Series2->SetSideMargins(false);
-    Series2->SetValueFormat("#,##0.### b");
-    Series2->SetMarksVisible(false);
-    Series2->SetSeriesColor(clRed);
-    Chart2->AddSeries(std::move(series));
-  }
 
+  auto series = std::make_unique<THorizBarSeries>();
+  Series2 = series.get();
+  Series2->SetName("Series2");
+  Series2->SetColorEachPoint(true);
+  Series2->SetBarStyle(bsRectGradient);
+  Series2->SetBarWidthPercent(85);
+  Series2->SetSideMargins(false);
+  Series2->SetValueFormat("#,##0.### b");
+  Series2->SetMarksVisible(false);
+  Series2->SetSeriesColor(clRed);
+  Chart2->AddSeries(std::move(series));
+}
+
+void TForm1::CreateSubdirGrid() {
   StringGrid1 = Make<TStringGrid>(Panel5, "StringGrid1", 0, 123, 528, 92);
   StringGrid1->SetAlign(alClient);
   StringGrid1->SetColCount(2);
@@ -306,19 +311,21 @@ void TForm1::CreateLayout() {
   StringGrid1->SetVisible(false);
   StringGrid1->OnDrawCell = [this](TObject* s, int col, int row, const TRect& r,
                                    TGridDrawState st) { StringGrid1DrawCell(s, col, row, r, st); };
+}
 
-  // Context menus, bound to their controls once both exist.
-  PopupMenu1 = new TPopupMenu(this);
+// The context menus, bound to their controls once both exist.
+void TForm1::CreateMenus() {
+  PopupMenu1 = NewComponent<TPopupMenu>(this);
   PopupMenu1->SetName("PopupMenu1");
   Pokarozmiarkatalogu1 = MakeItem(PopupMenu1, "Pokarozmiarkatalogu1", "Pokaż rozmiar katalogu");
-  Pokarozmiarkatalogu1->SetShortCut(16452);  // Ctrl+D
+  Pokarozmiarkatalogu1->SetShortCut(ShortCut('D', ssCtrl));
   Pokarozmiarkatalogu1->OnClick = [this](TObject* s) { Pokarozmiarkatalogu1Click(s); };
 
-  ImageList2 = new TImageList(this);
+  ImageList2 = NewComponent<TImageList>(this);
   ImageList2->SetName("ImageList2");
   ImageList2->SetDrawingStyle(dsTransparent);
 
-  PopupMenu2 = new TPopupMenu(this);
+  PopupMenu2 = NewComponent<TPopupMenu>(this);
   PopupMenu2->SetName("PopupMenu2");
   Widok1 = MakeItem(PopupMenu2, "Widok1", "Widok :");
   N1 = MakeItem(PopupMenu2, "N1", "-");
@@ -335,10 +342,4 @@ void TForm1::CreateLayout() {
   for (TControl* pane : std::initializer_list<TControl*>{Panel5, Chart1, Chart2, StringGrid1}) {
     pane->SetPopupMenu(PopupMenu2);
   }
-
-  XPManifest1 = new TXPManifest();
-  NameForScreenReaders(this);
-
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnResize = [this](TObject* s) { FormResize(s); };
 }

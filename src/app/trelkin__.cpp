@@ -1,23 +1,22 @@
 #include "app/trelkin__.h"
 
+#include "app/FormDesign.h"
+
 TForm3* Form3 = nullptr;
 
 namespace {
 
 constexpr TColor kInfoBlue = 15901696;  // 0x00F2A400, RGB(0,164,242)
 
+void SetInfoFont(TFont* font, TColor color, TFontStyles style = 0) {
+  SetDesignFont(font, "Arial", -13, color, style);
+}
+
 TLabel* MakeInfoLabel(TPanel* parent, const char* name, int left, int top,
                       const std::string& caption, TFontStyles style, bool transparent) {
-  auto* label = new TLabel(parent);
-  label->SetName(name);
-  label->SetBounds(left, top, 0, 16);
-  label->Font()->SetName("Arial");
-  label->Font()->SetCharset(EASTEUROPE_CHARSET);
-  label->Font()->SetHeight(-13);
-  label->Font()->SetColor(clWhite);
-  label->Font()->SetStyle(style);
+  TLabel* label = MakeLabel(parent, name, left, top, 0, 16, caption);
+  SetInfoFont(label->Font(), clWhite, style);
   label->SetTransparent(transparent);
-  label->SetCaption(caption);
   return label;
 }
 
@@ -35,18 +34,10 @@ TForm3::TForm3(TApplication* Owner) : TForm(Owner) {
   SetClientWidth(182);
   SetClientHeight(123);
   SetColor(kInfoBlue);
-  Font()->SetName("Arial");
-  Font()->SetCharset(EASTEUROPE_CHARSET);
-  Font()->SetHeight(-13);
-  Font()->SetColor(clWindowText);
+  SetInfoFont(Font(), clWindowText);
   OnClick = [this](TObject* s) { FormClick(s); };
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName("Panel1");
-  Panel1->SetBounds(0, 0, 182, 123);
-  Panel1->SetAlign(alClient);
-  Panel1->SetBevelInner(bvLowered);
-  Panel1->SetParentColor(true);
+  Panel1 = MakeWindowFrame(this, 182, 123);
   Panel1->OnClick = [this](TObject* s) { FormClick(s); };
 
   Label1 = MakeInfoLabel(Panel1, "Label1", 16, 8, "Nazwa katalogu : ", 0, true);

@@ -3,6 +3,7 @@
 // -display, ...) reach it through the command line handed on here.
 #include <exception>
 
+#include "app/Version.h"
 #include "app/trelkin_.h"
 #include "app/trelkin__.h"
 #include "vcl/Forms.h"
@@ -10,7 +11,7 @@
 int main(int argc, char** argv) {
   try {
     Application->Initialize(argc, argv);
-    Application->SetTitle("Varnelo");
+    Application->SetTitle(kProgramName);
     // The installed desktop entry's name, so the desktop matches the window with the entry.
     Application->SetDesktopFileName(VARNELO_APP_ID);
     Application->CreateForm(Form1);

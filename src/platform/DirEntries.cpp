@@ -154,20 +154,24 @@ bool MountScope::Start(int fd) {
   return true;
 }
 
-EntryKind MountScope::Classify(int fd, const char* name, unsigned char type,
-                               std::int64_t& size) const {
+EntryKind MountScope::Classify(int fd, const char* name, unsigned char type, std::int64_t& size,
+                               int* error) const {
   size = 0;
   if (type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK)
     return EntryKind::File;
   EntryStat st;
+  // Listed, but gone or not to be looked at: a file of unknown size.
+  const auto unseen = [error] {
+    if (error != nullptr) *error = errno;
+    return EntryKind::File;
+  };
   if (type == DT_DIR || type == DT_UNKNOWN) {
     // Met as a directory but not to be looked at: counted, and opened (or not) by itself.
     if (!StatEntry(fd, name, 0, false, mount_, st))
-      return type == DT_DIR ? EntryKind::Directory : EntryKind::File;
+      return type == DT_DIR ? EntryKind::Directory : unseen();
     if (S_ISDIR(st.Mode)) return st.OtherMount ? EntryKind::OtherMount : EntryKind::Directory;
   }
-  // Listed, but gone or not to be looked at: a file of unknown size.
-  if (!StatEntry(fd, name, 0, true, mount_, st)) return EntryKind::File;
+  if (!StatEntry(fd, name, 0, true, mount_, st)) return unseen();
   if (S_ISDIR(st.Mode)) return st.OtherMount ? EntryKind::OtherMount : EntryKind::Directory;
   if (S_ISREG(st.Mode) || S_ISLNK(st.Mode)) size = st.Size;
   return EntryKind::File;

@@ -54,8 +54,10 @@ class MountScope {
   // What the entry `name` of the directory `fd` is, from `type` (the listing's d_type) where that
   // is enough; `size` gets the apparent size of a file or link, else 0. The entry is never
   // opened, no link is followed and no automount fires; a mount point's own file system (a share
-  // that may not answer) is not asked.
-  EntryKind Classify(int fd, const char* name, unsigned char type, std::int64_t& size) const;
+  // that may not answer) is not asked. An entry that cannot be asked about is a file of unknown
+  // size, and `error` (when given) gets the reason (ENOENT: gone since it was listed).
+  EntryKind Classify(int fd, const char* name, unsigned char type, std::int64_t& size,
+                     int* error = nullptr) const;
 
   // Opens the subdirectory `name` of the directory `fd` for listing; refuses a link or another
   // mount put in its place since it was listed. -1 with errno set (EXDEV: another mount).

@@ -1,6 +1,7 @@
 #include "platform/Drives.h"
 
 #include "platform/DirEntries.h"
+#include "platform/Paths.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -112,16 +113,6 @@ bool IsStorage(const MountEntry& m) {
   return m.Major != 0 && IsBlockFs(m.FsType);
 }
 
-std::string WithClosingSlash(const std::string& path) {
-  if (!path.empty() && path.back() == '/') return path;
-  return path + "/";
-}
-
-std::string WithoutClosingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 std::mutex g_overridesMutex;
 DriveOverrides g_overrides;
 
@@ -145,7 +136,7 @@ const MountEntry* VisibleMount(const std::vector<MountEntry>& mounts, const std:
 
 // What the drive list shows of a drive, read once for each state of the mount table.
 struct DriveFacts {
-  int Type = DRIVE_UNKNOWN;
+  DriveKind Type = DRIVE_UNKNOWN;
   bool LabelRead = false;
   std::string Label;
 };
@@ -280,12 +271,7 @@ bool ReadSmallFile(const std::string& path, std::string& text) {
   return true;
 }
 
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-int BlockDeviceType(const std::string& sysRoot, unsigned major, unsigned minor) {
+DriveKind BlockDeviceType(const std::string& sysRoot, unsigned major, unsigned minor) {
   const std::string link =
       sysRoot + "/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
   char* resolved = realpath(link.c_str(), nullptr);
@@ -294,11 +280,8 @@ int BlockDeviceType(const std::string& sysRoot, unsigned major, unsigned minor) 
   free(resolved);
   // A partition's own directory holds a "partition" file; its disk is the parent directory.
   struct stat st;
-  if (stat((device + "/partition").c_str(), &st) == 0) {
-    const std::size_t slash = device.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) device.erase(slash);
-  }
-  const std::string disk = BaseName(device);
+  if (stat((device + "/partition").c_str(), &st) == 0) device = ParentPath(device);
+  const std::string disk = LastName(device);
   if (disk.rfind("sr", 0) == 0) return DRIVE_CDROM;
   if (disk.rfind("zram", 0) == 0 || disk.rfind("ram", 0) == 0) return DRIVE_RAMDISK;
   std::string removable;
@@ -493,7 +476,7 @@ std::int64_t DiskFree(int driveNumber, const std::string& directory) {
   return ClampToInt64(static_cast<unsigned long long>(info.f_bavail) * info.f_frsize);
 }
 
-int DriveTypeOfMount(const MountEntry& mount, const std::string& sysRoot) {
+DriveKind DriveTypeOfMount(const MountEntry& mount, const std::string& sysRoot) {
   if (IsNetworkFs(mount.FsType)) return DRIVE_REMOTE;
   if (IsOneOf(mount.FsType, {"tmpfs", "ramfs"})) return DRIVE_RAMDISK;
   if (IsOneOf(mount.FsType, {"iso9660", "udf"})) return DRIVE_CDROM;
@@ -502,7 +485,7 @@ int DriveTypeOfMount(const MountEntry& mount, const std::string& sysRoot) {
   return BlockDeviceType(sysRoot, major, minor);
 }
 
-int GetDriveType(const std::string& rootPath) {
+DriveKind GetDriveType(const std::string& rootPath) {
   const DriveOverrides overrides = CurrentOverrides();
   if (overrides.DriveType) return overrides.DriveType(rootPath);
   if (!IsDriveRoot(WithClosingSlash(rootPath))) return DRIVE_NO_ROOT_DIR;

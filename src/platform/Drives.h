@@ -45,10 +45,10 @@ enum DriveKind {
   DRIVE_CDROM = 5,
   DRIVE_RAMDISK = 6
 };
-int GetDriveType(const std::string& rootPath);
+DriveKind GetDriveType(const std::string& rootPath);
 // The type of one mount, looking its block device up under sysRoot ("/sys"; tests pass a tree
 // of their own).
-int DriveTypeOfMount(const MountEntry& mount, const std::string& sysRoot);
+DriveKind DriveTypeOfMount(const MountEntry& mount, const std::string& sysRoot);
 // False when the volume cannot be asked; an unlabeled volume gives "" and true.
 bool GetVolumeLabel(const std::string& rootPath, std::string& label);
 
@@ -56,7 +56,7 @@ bool GetVolumeLabel(const std::string& rootPath, std::string& label);
 // restore.
 struct DriveOverrides {
   std::function<std::vector<std::string>()> Drives;
-  std::function<int(const std::string&)> DriveType;
+  std::function<DriveKind(const std::string&)> DriveType;
   std::function<bool(const std::string&, std::string&)> VolumeLabel;
   // Capacity and free space by drive number and directory, as DiskSize and DiskFree give them
   // (-1: failed).

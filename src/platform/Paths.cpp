@@ -34,8 +34,7 @@ std::string FullPath(const std::string& path) {
   }
 
   std::vector<std::string> drives = LogicalDrives();
-  for (std::string& drive : drives)
-    if (drive.empty() || drive.back() != '/') drive += '/';
+  for (std::string& drive : drives) drive = WithClosingSlash(drive);
   auto isDriveRoot = [&drives](const std::string& dir) {
     return std::find(drives.begin(), drives.end(), dir) != drives.end();
   };
@@ -67,6 +66,27 @@ std::string FullPath(const std::string& path) {
   if (joined.back() == '/' || parts.empty()) return prefix;
   prefix.pop_back();
   return prefix;
+}
+
+std::string WithClosingSlash(const std::string& path) {
+  if (!path.empty() && path.back() == '/') return path;
+  return path + "/";
+}
+
+std::string WithoutClosingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string LastName(const std::string& path) {
+  const std::string trimmed = WithoutClosingSlash(path);
+  const std::size_t slash = trimmed.rfind('/');
+  return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+std::string ParentPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? path : path.substr(0, slash);
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// Current directory and full path.
+// Current directory, full path, and the parts of a path.
 #pragma once
 
 #include <string>
@@ -10,5 +10,16 @@ bool SetCurrentDir(const std::string& path);
 // Lexical: joins, drops ".", resolves ".." (never above the drive part) and repeated slashes,
 // keeps a closing '/'. Links are not resolved.
 std::string FullPath(const std::string& path);
+
+// The one place for the closing '/' and the last name of a path.
+// `path` ending in one '/' ("" gives "/").
+std::string WithClosingSlash(const std::string& path);
+// `path` without its closing '/'s ("/" stays "/").
+std::string WithoutClosingSlash(std::string path);
+// The last name in `path`, its closing '/' not counted: "/a/b/" and "/a/b" give "b", "/" gives "".
+std::string LastName(const std::string& path);
+// A path without a closing '/' less its last name and the '/' before it: "/a/b" gives "/a"; a
+// name directly under "/" or without any '/' is kept as it is.
+std::string ParentPath(const std::string& path);
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/Drives.h"
+#include "platform/Paths.h"
 
 namespace platform {
 
@@ -27,6 +28,8 @@ namespace {
 constexpr int kIconSize = 16;
 constexpr const char* kThemeDir = "/usr/share/icons";
 constexpr const char* kTheme = "Adwaita";
+
+}  // namespace
 
 // The program-wide list of small icons. Index 0 is "no icon"; an icon name gets its index the
 // first time it is asked for and keeps it, so indices handed out stay valid.
@@ -93,6 +96,8 @@ class SmallIconList {
   std::map<QString, int> indices_;
 };
 
+namespace {
+
 bool GuiAvailable() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
 }
@@ -122,11 +127,6 @@ SmallIconList* List() {
   return list;
 }
 
-std::string WithoutClosingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 std::string HomeDirectory() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
   if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr)
@@ -134,7 +134,7 @@ std::string HomeDirectory() {
   return std::string();
 }
 
-const char* DriveIconName(int driveType) {
+const char* DriveIconName(DriveKind driveType) {
   switch (driveType) {
     case DRIVE_REMOVABLE:
       return "drive-removable-media";
@@ -162,9 +162,7 @@ int FileIconIndex(SmallIconList& list, const std::string& path, const struct sta
   if (const char* special = SpecialFileMimeType(st.st_mode)) {
     mime = database.mimeTypeForName(QString::fromLatin1(special));
   } else {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const QList<QMimeType> types = database.mimeTypesForFileName(QString::fromUtf8(name));
+    const QList<QMimeType> types = database.mimeTypesForFileName(QString::fromUtf8(LastName(path)));
     if (!types.isEmpty()) mime = types.first();
   }
   if (mime.isValid()) {
@@ -182,11 +180,11 @@ std::function<void(const std::string&)> g_linkOpener;
 
 }  // namespace
 
-std::uintptr_t SystemSmallImageList() {
+SmallIconList* SystemSmallImageList() {
   SmallIconList* list = List();
-  if (list == nullptr) return 0;
-  if (list->IndexOf(QStringLiteral("folder")) == 0) return 0;  // neither theme nor style icons
-  return reinterpret_cast<std::uintptr_t>(list);
+  if (list == nullptr) return nullptr;
+  if (list->IndexOf(QStringLiteral("folder")) == 0) return nullptr;  // neither theme nor style
+  return list;
 }
 
 int SmallIconIndex(const std::string& path) {
@@ -195,7 +193,7 @@ int SmallIconIndex(const std::string& path) {
   // A drive's icon comes from the type the drive list keeps: a stat of the root of a share
   // whose server is gone would hang.
   const std::string directory = WithoutClosingSlash(path);
-  const std::string root = directory == "/" ? directory : directory + "/";
+  const std::string root = WithClosingSlash(directory);
   if (IsDriveRoot(root))
     return list->IndexOf(QString::fromLatin1(DriveIconName(GetDriveType(root))));
   // The POSIX calls take the name's bytes as they are; Qt's file classes drop invalid UTF-8.

@@ -1,7 +1,6 @@
 // Shell services: the program-wide small-icon list, icon indices of paths, and links.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -9,8 +8,10 @@ class QPixmap;
 
 namespace platform {
 
-// Handle of the program-wide list of 16-pixel icons; 0 when no icons are available.
-std::uintptr_t SystemSmallImageList();
+// The program-wide list of 16-pixel icons, which image lists share by its handle.
+class SmallIconList;
+// The handle of that list; null when no icons are available.
+SmallIconList* SystemSmallImageList();
 // Index of a path's icon in that list; 0 means "no icon" (a path that does not exist).
 int SmallIconIndex(const std::string& path);
 // The icon with that index (null pixmap for 0 or an unknown index).

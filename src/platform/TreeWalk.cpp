@@ -84,7 +84,10 @@ void WalkTree(const std::string& path, WalkTotals& totals, const WalkOptions& op
   walk::Tally tally(options.Breakdown != nullptr);
   const walk::CrewPlan plan = PlanThreads(options.Threads);
   if (plan.ThreadsOnDisk == 1) {
-    walk::LevelWalker walker({&mount, &tally, options.Cancel, nullptr, false, kMaxOpenLevels});
+    walk::LevelWalker walker({.Mount = &mount,
+                              .Sums = &tally,
+                              .Cancel = options.Cancel,
+                              .MaxOpenLevels = kMaxOpenLevels});
     walker.WalkStart(fd);
     walker.Flush();
   } else {

@@ -12,6 +12,12 @@ struct WalkTotals {
   std::int64_t Bytes = 0;
   std::int32_t Files = 0;
   std::int32_t Dirs = 0;  // directories below the starting one
+  // What the totals leave out, so that a short total says why (the "platform.walk" logging
+  // category names each place): directories met but not readable (no permission, an I/O error),
+  // and entries listed that were gone when the walk came to them (deleted, renamed, or a
+  // subtree moved away while the walk was below it).
+  std::int32_t Unreadable = 0;
+  std::int32_t Vanished = 0;
 };
 
 // One immediate subdirectory of a walk's start and what lies below it (Dirs: the directories
@@ -41,7 +47,8 @@ struct WalkOptions {
 };
 
 // Adds to `totals` (never resets them). `path` ends in '/'; a path with a link on its way adds
-// nothing. An unreadable directory is counted by its parent and adds nothing; a link is a file of
+// nothing. An unreadable directory is counted by its parent, adds nothing else but to Unreadable,
+// and is logged in the "platform.walk" category (off by default); a link is a file of
 // its own size; a mount below the start is neither counted nor entered. Depth is limited by
 // neither the path limit nor the open-file limit, and the call stack does not grow with it.
 // The threads are started by the calling thread for this walk alone, and so share its view of

@@ -28,7 +28,12 @@ Crew::Crew(const MountScope& mount, Tally& tally, const std::atomic<bool>* cance
     : mount_(mount), tally_(tally), cancel_(cancel), plan_(plan), hireLimit_(plan.Threads - 1) {}
 
 void Crew::Run(int fd) {
-  LevelWalker::Setup setup{&mount_, &tally_, cancel_, this, true, plan_.MaxOpenLevels};
+  LevelWalker::Setup setup{.Mount = &mount_,
+                           .Sums = &tally_,
+                           .Cancel = cancel_,
+                           .Helpers = this,
+                           .MayHire = true,
+                           .MaxOpenLevels = plan_.MaxOpenLevels};
   LevelWalker walker(setup);
   if (plan_.ThreadsOnDisk > plan_.Threads) blocksRead_ = BlocksRead();
   try {
@@ -124,7 +129,11 @@ void Crew::Work(LevelWalker& walker) {
 
 void Crew::Help() {
   try {
-    LevelWalker::Setup setup{&mount_, &tally_, cancel_, this, false, plan_.MaxOpenLevels};
+    LevelWalker::Setup setup{.Mount = &mount_,
+                             .Sums = &tally_,
+                             .Cancel = cancel_,
+                             .Helpers = this,
+                             .MaxOpenLevels = plan_.MaxOpenLevels};
     LevelWalker walker(setup);
     Work(walker);
   } catch (...) {

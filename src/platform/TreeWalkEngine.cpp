@@ -9,7 +9,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QLoggingCategory>
+
 #include "platform/TreeWalkCrew.h"
+
+// Says which directory or entry a walk left out of its totals, and why. Off by default:
+// QT_LOGGING_RULES="platform.walk.info=true" turns it on.
+Q_LOGGING_CATEGORY(lcWalk, "platform.walk", QtWarningMsg)
 
 namespace platform::walk {
 
@@ -22,6 +28,23 @@ constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 
 bool OutOfDescriptors() {
   return errno == EMFILE || errno == ENFILE;
+}
+
+// A listed entry that is no longer what was listed: removed, renamed, or replaced by a link or a
+// file since.
+bool Gone(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ESTALE;
+}
+
+// Where the directory `fd` is now, as the system names it; only for the log.
+std::string PathOf(int fd) {
+  char link[32];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  std::string path(4096, '\0');
+  const ssize_t n = readlink(link, path.data(), path.size());
+  if (n < 0) return "(directory " + std::to_string(fd) + ")";
+  path.resize(static_cast<std::size_t>(n));
+  return path;
 }
 
 }  // namespace
@@ -50,7 +73,8 @@ void Tally::AddTo(WalkTotals& totals, WalkBreakdown* breakdown) const {
                       static_cast<std::int32_t>(counts.Dirs)};
   };
   Counts sum{static_cast<std::uint64_t>(totals.Bytes), static_cast<std::uint32_t>(totals.Files),
-             static_cast<std::uint32_t>(totals.Dirs)};
+             static_cast<std::uint32_t>(totals.Dirs), static_cast<std::uint32_t>(totals.Unreadable),
+             static_cast<std::uint32_t>(totals.Vanished)};
   sum.Add(own_);
   for (const Subtree& subtree : subtrees_) {
     sum.Add(subtree.Sum);
@@ -58,6 +82,8 @@ void Tally::AddTo(WalkTotals& totals, WalkBreakdown* breakdown) const {
       breakdown->Subdirs.push_back({subtree.Name, totalsOf(subtree.Sum)});
   }
   totals = totalsOf(sum);
+  totals.Unreadable = static_cast<std::int32_t>(sum.Unreadable);
+  totals.Vanished = static_cast<std::int32_t>(sum.Vanished);
   if (breakdown != nullptr) breakdown->Own = totalsOf(own_);
 }
 
@@ -91,7 +117,12 @@ void LevelWalker::WalkTask(Task& task) {
     Enter(fd, kNoEntry, task.Bucket, false);
   } else {
     names_ = std::move(task.Names);
-    levels_.push_back(Level{fd, 0, 0, kNoEntry, 0, names_.size(), 0, task.Bucket});
+    levels_.push_back(Level{.Fd = fd,
+                            .Name = kNoEntry,
+                            .NamesBegin = 0,
+                            .NamesEnd = names_.size(),
+                            .NextName = 0,
+                            .Bucket = task.Bucket});
   }
   Descend();
   CloseLevels();
@@ -122,15 +153,19 @@ void LevelWalker::WalkSubdirectory(std::size_t entry) {
   const Level& parent = levels_.back();
   const std::uint32_t parentBucket = parent.Bucket;
   const std::uint32_t bucket = BucketAt(entry);
-  int fd = OpenSubdirectory(parent.Fd, NameAt(entry));
+  const int fd = OpenSubdirectory(parent.Fd, NameAt(entry));
+  const int error = errno;
   // Another mount put in its place since it was listed: no directory of this tree after all.
-  if (fd < 0 && errno == EXDEV) {
+  if (fd < 0 && error == EXDEV) {
     if (bucket != parentBucket) setup_.Sums->Drop(bucket);
     return;
   }
   CountIn(parentBucket);
   ++counts_.Dirs;  // also when it cannot be read: it was met as a directory
-  if (fd >= 0) Enter(fd, entry, bucket, false);
+  if (fd >= 0)
+    Enter(fd, entry, bucket, false);
+  else
+    Skipped(parent.Fd, NameAt(entry), error);
 }
 
 int LevelWalker::OpenSubdirectory(int parentFd, const char* name) {
@@ -149,7 +184,12 @@ void LevelWalker::Enter(int fd, std::size_t entry, std::uint32_t bucket, bool st
     close(fd);
     return;
   }
-  levels_.push_back(Level{fd, 0, 0, entry, namesBegin, names_.size(), namesBegin, bucket});
+  levels_.push_back(Level{.Fd = fd,
+                          .Name = entry,
+                          .NamesBegin = namesBegin,
+                          .NamesEnd = names_.size(),
+                          .NextName = namesBegin,
+                          .Bucket = bucket});
   if (levels_.size() > 1) SetOpen(levels_.size() - 1, fd);
 }
 
@@ -160,6 +200,7 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing) {
   char* buffer = buffer_.get();
   for (;;) {
     const long n = getdents64(fd, buffer, kListBufferSize);
+    if (n < 0) Skipped(fd, "", errno);
     if (n <= 0) return;  // the end, or an error that ends this listing
     for (long pos = 0; pos < n;) {
       auto* d = reinterpret_cast<struct dirent64*>(buffer + pos);
@@ -167,7 +208,10 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing) {
       const char* name = d->d_name;
       if (IsDotOrDotDot(name)) continue;
       std::int64_t size;
-      switch (setup_.Mount->Classify(fd, name, d->d_type, size)) {
+      int error = 0;
+      const EntryKind kind = setup_.Mount->Classify(fd, name, d->d_type, size, &error);
+      if (error != 0) Skipped(fd, name, error);
+      switch (kind) {
         case EntryKind::Directory:
           PushName(startListing ? setup_.Sums->Register(name) : bucket, name);
           break;
@@ -244,6 +288,8 @@ void LevelWalker::ReopenByNames() {
     }
     if (fd < 0) {
       // Moved away while the walk was below it: the rest of it cannot be reached any more.
+      CountIn(levels_[i].Bucket);
+      Skipped(levels_[i - 1].Fd, NameAt(levels_[i].Name), ENOENT);
       levels_.back().NextName = levels_.back().NamesEnd;
       return;
     }
@@ -261,6 +307,16 @@ void LevelWalker::SetOpen(std::size_t index, int fd) {
 bool LevelWalker::IsSameDirectory(int fd, const Level& level) {
   struct stat st;
   return fstat(fd, &st) == 0 && st.st_dev == level.Dev && st.st_ino == level.Ino;
+}
+
+// Counts an entry of the directory `parentFd` that the totals leave out, and logs why.
+void LevelWalker::Skipped(int parentFd, const char* name, int error) {
+  ++(Gone(error) ? counts_.Vanished : counts_.Unreadable);
+  if (lcWalk().isInfoEnabled()) {
+    qCInfo(lcWalk, "%s %s%s%s: %s",
+           Gone(error) ? "vanished:" : "not readable:", PathOf(parentFd).c_str(),
+           *name != '\0' ? "/" : "", name, std::strerror(error));
+  }
 }
 
 // Closes the descriptor of the lowest open level that is neither the first nor the top.

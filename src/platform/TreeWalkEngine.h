@@ -24,12 +24,18 @@ struct Counts {
   std::uint64_t Bytes = 0;
   std::uint32_t Files = 0;
   std::uint32_t Dirs = 0;
+  std::uint32_t Unreadable = 0;
+  std::uint32_t Vanished = 0;
   void Add(const Counts& other) {
     Bytes += other.Bytes;
     Files += other.Files;
     Dirs += other.Dirs;
+    Unreadable += other.Unreadable;
+    Vanished += other.Vanished;
   }
-  bool Empty() const { return Bytes == 0 && Files == 0 && Dirs == 0; }
+  bool Empty() const {
+    return Bytes == 0 && Files == 0 && Dirs == 0 && Unreadable == 0 && Vanished == 0;
+  }
 };
 
 // Where the counts of a walk's threads end up: bucket 0 holds the start's own entries and, when
@@ -92,9 +98,9 @@ class Crew;
 class LevelWalker {
  public:
   struct Setup {
-    const MountScope* Mount;
-    Tally* Sums;
-    const std::atomic<bool>* Cancel;
+    const MountScope* Mount = nullptr;
+    Tally* Sums = nullptr;
+    const std::atomic<bool>* Cancel = nullptr;
     Crew* Helpers = nullptr;         // none: the walk stays on this thread
     bool MayHire = false;            // this thread starts the crew's threads
     std::size_t MaxOpenLevels = 64;  // open descriptors of levels other than the first
@@ -113,14 +119,14 @@ class LevelWalker {
 
  private:
   struct Level {
-    int Fd;
-    dev_t Dev;  // identity, recorded when the descriptor is closed
-    ino_t Ino;
-    std::size_t Name;        // entry of this directory's own name in names_
-    std::size_t NamesBegin;  // this level's subdirectory entries: [NamesBegin, NamesEnd)
-    std::size_t NamesEnd;
-    std::size_t NextName;  // the next subdirectory to walk
-    std::uint32_t Bucket;  // where this directory's own entries count
+    int Fd = -1;
+    dev_t Dev = 0;  // identity, recorded when the descriptor is closed
+    ino_t Ino = 0;
+    std::size_t Name = 0;        // entry of this directory's own name in names_
+    std::size_t NamesBegin = 0;  // this level's subdirectory entries: [NamesBegin, NamesEnd)
+    std::size_t NamesEnd = 0;
+    std::size_t NextName = 0;  // the next subdirectory to walk
+    std::uint32_t Bucket = 0;  // where this directory's own entries count
   };
 
   void Descend();
@@ -136,6 +142,7 @@ class LevelWalker {
   void ReopenByNames();
   void SetOpen(std::size_t index, int fd);
   bool IsSameDirectory(int fd, const Level& level);
+  void Skipped(int parentFd, const char* name, int error);
   bool CloseLowestLevel();
   int OpenSubdirectory(int parentFd, const char* name);
   void CloseLevels();

@@ -1,11 +1,11 @@
-#include "Accessible.h"
+#include "vcl/Accessible.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "AlignEngine.h"
+#include "vcl/AlignEngine.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Control.h"
-#include "Graphics.h"
+#include "vcl/Classes.h"
+#include "vcl/Graphics.h"
 
 struct AlignChild {
   TAlign Align = alNone;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "Forms.h"
-#include "InputHold.h"
+#include "vcl/Forms.h"
+#include "vcl/InputHold.h"
 
 // Shared by the GUI thread and the worker; it lives as long as either needs it, so a worker
 // abandoned at the program's end never touches freed memory.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/Locale.h"
-#include "vcl/Control.h"
 
 void ThrowListIndexError(int index) {
   throw Exception("List index out of bounds (" + std::to_string(index) + ")");

@@ -1,4 +1,4 @@
-#include "Control.h"
+#include "vcl/Control.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -11,19 +11,10 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "AlignEngine.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "Text.h"
-
-void FireEvent(const std::function<void()>& handler) {
-  if (!handler) return;
-  try {
-    handler();
-  } catch (...) {
-    if (Application) Application->HandleException();
-  }
-}
+#include "vcl/AlignEngine.h"
+#include "vcl/Menus.h"
+#include "vcl/Text.h"
+#include "vcl/VirtualKeys.h"
 
 // Watches the widget of a control for what every control must react to, whatever its class
 // does with the event itself: its size changes and its children going away.
@@ -55,11 +46,7 @@ namespace {
 unsigned long long nextCreationOrder = 0;
 
 TShiftState ShiftOf(const QMouseEvent* event) {
-  TShiftState shift = 0;
-  const Qt::KeyboardModifiers mods = event->modifiers();
-  if (mods & Qt::ShiftModifier) shift |= ssShift;
-  if (mods & Qt::ControlModifier) shift |= ssCtrl;
-  if (mods & Qt::AltModifier) shift |= ssAlt;
+  TShiftState shift = ShiftStateFromQt(event->modifiers());
   const Qt::MouseButtons buttons = event->buttons() | event->button();
   if (buttons & Qt::LeftButton) shift |= ssLeft;
   if (buttons & Qt::RightButton) shift |= ssRight;

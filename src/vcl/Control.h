@@ -4,72 +4,22 @@
 
 #include <QSize>
 #include <functional>
-#include <stdexcept>
 #include <string>
 
-#include "Graphics.h"
+#include "vcl/Classes.h"
+#include "vcl/Graphics.h"
 
 class QWidget;
 class QMouseEvent;
 class QObject;
 class TPopupMenu;
 
-// Base of everything that can be an event's sender.
-class TObject {
- public:
-  virtual ~TObject() = default;
-};
-
-// The exception class shown by the application's exception box.
-class Exception : public std::runtime_error {
- public:
-  explicit Exception(const std::string& message) : std::runtime_error(message) {}
-  std::string Message() const { return what(); }
-};
-
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
-
-enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
-using TAnchors = unsigned;  // an OR of TAnchorKind bits
-
-enum TShiftFlag : unsigned {
-  ssShift = 1,
-  ssAlt = 2,
-  ssCtrl = 4,
-  ssLeft = 8,
-  ssRight = 16,
-  ssMiddle = 32,
-  ssDouble = 64
-};
-using TShiftState = unsigned;
-
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, unsigned short& Key, TShiftState Shift)>;
-
-struct TSizeConstraints {
-  int MinWidth = 0;
-  int MinHeight = 0;
-  int MaxWidth = 0;  // 0: no limit
-  int MaxHeight = 0;
-};
-
-// Runs an event handler; an exception that escapes it goes to the application's exception box
-// and the event loop goes on.
-void FireEvent(const std::function<void()>& handler);
-
-// Calls an event's handler, when one is bound, through FireEvent. It calls a copy, so a handler
-// may rebind or clear its own event.
-template <class Handler, class... Args>
-void FireHandler(const Handler& handler, Args... args) {
-  if (!handler) return;
-  const Handler copy = handler;
-  FireEvent([&] { copy(args...); });
-}
 
 class TControl : public TObject {
  public:
@@ -224,3 +174,10 @@ class TControl : public TObject {
   int parentWidthAtDesign_ = -1;
   int parentHeightAtDesign_ = -1;
 };
+
+// Makes a component of class T as a child of `parent` (a form or a panel): forms build their
+// controls through this, in the component layer's own terms.
+template <class T>
+T* NewComponent(TControl* parent) {
+  return new T(parent->Widget());
+}

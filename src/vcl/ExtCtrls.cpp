@@ -1,12 +1,12 @@
-#include "ExtCtrls.h"
+#include "vcl/ExtCtrls.h"
 
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
-#include "Accessible.h"
-#include "Text.h"
+#include "vcl/Accessible.h"
+#include "vcl/Text.h"
 
 namespace {
 
@@ -173,8 +173,8 @@ TImage::TImage(QWidget* parent) : QWidget(parent), TControl(this) {
   InstallComponentAccessibility();
 }
 
-void TImage::SetPicture(const QImage& picture) {
-  picture_ = picture;
+void TImage::SetPicture(const TBitmap& picture) {
+  picture_ = picture.Image();
   Prepare();
   AdjustSize();
 }

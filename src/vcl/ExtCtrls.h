@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "Control.h"
+#include "vcl/Control.h"
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
@@ -58,7 +58,7 @@ class TImage : public QWidget, public TControl {
  public:
   explicit TImage(QWidget* parent);
   const QImage& Picture() const { return picture_; }
-  void SetPicture(const QImage& picture);  // AutoSize resizes to it
+  void SetPicture(const TBitmap& picture);  // AutoSize resizes to it
   void SetAutoSize(bool on);
   // The picture's transparent pixels show the parent; a picture without an alpha channel takes
   // the colour of its bottom-left pixel as the transparent one, as the platform does.

@@ -1,20 +1,22 @@
-#include "Forms.h"
+#include "vcl/Forms.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
+#include <QIcon>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <iostream>
 
-#include "Accessible.h"
-#include "Text.h"
 #include "platform/Desktop.h"
+#include "vcl/Accessible.h"
+#include "vcl/Text.h"
 
 TApplication* Application = new TApplication();
 TScreen* Screen = new TScreen();
@@ -41,6 +43,15 @@ bool HaveGuiApplication() {
 }
 
 }  // namespace
+
+void FireEvent(const std::function<void()>& handler) {
+  if (!handler) return;
+  try {
+    handler();
+  } catch (...) {
+    if (Application) Application->HandleException();
+  }
+}
 
 std::string ExceptionDisplayText(const std::string& message) {
   if (message.empty() || message.back() == '.') return message;
@@ -72,6 +83,12 @@ void TForm::FireCreate() {
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
   setWindowTitle(DisplayText(caption));
+}
+
+void TForm::SetIcon(const TIcon& icon) {
+  QIcon shown;
+  for (const TBitmap& bitmap : icon.Bitmaps()) shown.addPixmap(QPixmap::fromImage(bitmap.Image()));
+  setWindowIcon(shown);
 }
 
 void TForm::SetClientWidth(int w) {
@@ -257,7 +274,7 @@ void TApplication::Initialize() {
 void TApplication::SetTitle(const std::string& title) {
   title_ = title;
   // The application name, not the display name: Qt appends a display name to every window
-  // title ("Varnelo v1.3.4 — Varnelo"), while the name reaches the desktop as the window class
+  // title ("Editor v2.0 — Editor"), while the name reaches the desktop as the window class
   // and the group leader's title, which is where a task bar takes a program's name from. The
   // display name falls back to it.
   QCoreApplication::setApplicationName(DisplayText(title));

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Control.h"
+#include "vcl/Control.h"
 
 enum TBorderStyle { bsNoneBorder, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TPosition { poDesigned, poDefault, poScreenCenter, poOwnerFormCenter, poMainFormCenter };
@@ -33,6 +33,8 @@ class TForm : public QWidget, public TControl {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
+  // The window's icon, in every size it was drawn in.
+  void SetIcon(const TIcon& icon);
   void SetClientWidth(int w);
   void SetClientHeight(int h);
   // The minimum and maximum size of the whole window, frame included.

@@ -1,18 +1,22 @@
-#include "Graphics.h"
+#include "vcl/Graphics.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QCursor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QPolygon>
+#include <QRadialGradient>
 #include <cctype>
 
-#include "Control.h"
-#include "Text.h"
+#include "vcl/Classes.h"
+#include "vcl/Text.h"
 
 namespace {
 
@@ -229,6 +233,215 @@ void TCanvas::DrawFocusRect(const TRect& rect) {
   painter_->setPen(Qt::black);
   painter_->drawPoints(dots);
   painter_->restore();
+}
+
+namespace {
+
+QColor ToQColor(TAlphaColor color) {
+  return QColor(color.R, color.G, color.B, color.A);
+}
+
+QPointF ToQPointF(TPointF point) {
+  return QPointF(point.X, point.Y);
+}
+
+QRectF ToQRectF(const TRectF& rect) {
+  return QRectF(rect.Left, rect.Top, rect.Width(), rect.Height());
+}
+
+QBrush ToQBrush(const TPaint& paint) {
+  switch (paint.PaintKind()) {
+    case TPaint::Kind::None:
+      return QBrush(Qt::NoBrush);
+    case TPaint::Kind::Color:
+      return QBrush(ToQColor(paint.Color()));
+    case TPaint::Kind::Gradient:
+      break;
+  }
+  const TGradient& from = paint.Gradient();
+  QGradient gradient = from.IsRadial
+                           ? QGradient(QRadialGradient(ToQPointF(from.Start), from.Radius))
+                           : QGradient(QLinearGradient(ToQPointF(from.Start), ToQPointF(from.End)));
+  for (const TGradientStop& stop : from.Stops)
+    gradient.setColorAt(stop.Offset, ToQColor(stop.Color));
+  return QBrush(gradient);
+}
+
+QPainterPath ToQPainterPath(const TPath& from) {
+  QPainterPath path;
+  for (const TPath::Element& element : from.Elements()) {
+    switch (element.Kind) {
+      case TPath::Step::Move:
+        path.moveTo(ToQPointF(element.Point));
+        break;
+      case TPath::Step::Line:
+        path.lineTo(ToQPointF(element.Point));
+        break;
+      case TPath::Step::Quad:
+        path.quadTo(ToQPointF(element.Control), ToQPointF(element.Point));
+        break;
+      case TPath::Step::Close:
+        path.closeSubpath();
+        break;
+    }
+  }
+  const TPointF offset = from.Offset();
+  return offset.X == 0 && offset.Y == 0 ? path : path.translated(offset.X, offset.Y);
+}
+
+}  // namespace
+
+TAlphaColor TAlphaColor::Darker(int percent) const {
+  const QColor darker = ToQColor(*this).darker(percent);
+  return TAlphaColor{darker.red(), darker.green(), darker.blue(), darker.alpha()};
+}
+
+TGradient TGradient::Linear(TPointF start, TPointF end, std::vector<TGradientStop> stops) {
+  return TGradient{.IsRadial = false, .Start = start, .End = end, .Stops = std::move(stops)};
+}
+
+TGradient TGradient::Radial(TPointF centre, double radius, std::vector<TGradientStop> stops) {
+  return TGradient{.IsRadial = true, .Start = centre, .Radius = radius, .Stops = std::move(stops)};
+}
+
+void TPath::MoveTo(TPointF point) {
+  elements_.push_back({Step::Move, {}, point});
+}
+
+void TPath::LineTo(TPointF point) {
+  elements_.push_back({Step::Line, {}, point});
+}
+
+void TPath::QuadTo(TPointF control, TPointF end) {
+  elements_.push_back({Step::Quad, control, end});
+}
+
+void TPath::Close() {
+  elements_.push_back({Step::Close, {}, {}});
+}
+
+TPath TPath::Translated(double dx, double dy) const {
+  TPath moved = *this;
+  moved.offset_ = {offset_.X + dx, offset_.Y + dy};
+  return moved;
+}
+
+void TCanvas::SetAntialiased(bool on) {
+  painter_->setRenderHint(QPainter::Antialiasing, on);
+}
+
+void TCanvas::SetStroke(const TPaint& paint, double width) {
+  if (paint.PaintKind() == TPaint::Kind::None)
+    painter_->setPen(Qt::NoPen);
+  else
+    painter_->setPen(QPen(ToQBrush(paint), width));
+}
+
+void TCanvas::SetFill(const TPaint& paint) {
+  painter_->setBrush(ToQBrush(paint));
+}
+
+void TCanvas::Save() {
+  painter_->save();
+}
+
+void TCanvas::Restore() {
+  painter_->restore();
+}
+
+void TCanvas::Translate(TPointF offset) {
+  painter_->translate(ToQPointF(offset));
+}
+
+void TCanvas::Rotate(double degrees) {
+  painter_->rotate(degrees);
+}
+
+void TCanvas::Scale(double sx, double sy) {
+  painter_->scale(sx, sy);
+}
+
+void TCanvas::DrawLine(TPointF from, TPointF to) {
+  painter_->drawLine(ToQPointF(from), ToQPointF(to));
+}
+
+void TCanvas::DrawPath(const TPath& path) {
+  painter_->drawPath(ToQPainterPath(path));
+}
+
+void TCanvas::DrawRoundedRect(const TRectF& rect, double rx, double ry) {
+  painter_->drawRoundedRect(ToQRectF(rect), rx, ry);
+}
+
+void TCanvas::DrawEllipse(TPointF centre, double rx, double ry) {
+  painter_->drawEllipse(ToQPointF(centre), rx, ry);
+}
+
+void TCanvas::DrawPie(const TRectF& rect, int start, int span) {
+  painter_->drawPie(ToQRectF(rect), start, span);
+}
+
+void TCanvas::DrawArc(const TRectF& rect, int start, int span) {
+  painter_->drawArc(ToQRectF(rect), start, span);
+}
+
+// The painter and the canvas of a picture being drawn; the painter must end before the pixels
+// are read.
+struct TBitmap::Drawing {
+  explicit Drawing(QImage* image) : Painter(image), Canvas(&Painter) {}
+  QPainter Painter;
+  TCanvas Canvas;
+};
+
+TBitmap::TBitmap(int width, int height)
+    : image_(std::make_unique<QImage>(width, height, QImage::Format_ARGB32_Premultiplied)) {
+  image_->fill(Qt::transparent);
+}
+
+TBitmap::TBitmap(const QImage& image) : image_(std::make_unique<QImage>(image)) {}
+
+TBitmap::TBitmap(const TBitmap& other) : image_(std::make_unique<QImage>(other.Image())) {}
+
+TBitmap& TBitmap::operator=(const TBitmap& other) {
+  if (this != &other) {
+    EndDrawing();
+    *image_ = other.Image();
+  }
+  return *this;
+}
+
+TBitmap::TBitmap(TBitmap&& other) noexcept = default;
+
+TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
+  // The painter ends before the picture it paints on goes.
+  EndDrawing();
+  other.EndDrawing();
+  image_ = std::move(other.image_);
+  return *this;
+}
+
+TBitmap::~TBitmap() = default;
+
+int TBitmap::Width() const {
+  return image_->width();
+}
+
+int TBitmap::Height() const {
+  return image_->height();
+}
+
+TCanvas* TBitmap::Canvas() {
+  if (!drawing_) drawing_ = std::make_unique<Drawing>(image_.get());
+  return &drawing_->Canvas;
+}
+
+const QImage& TBitmap::Image() const {
+  EndDrawing();
+  return *image_;
+}
+
+void TBitmap::EndDrawing() const {
+  drawing_.reset();
 }
 
 QCursor ToQCursor(TCursor cursor) {

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "vcl/ControlStrings.h"
 #include "vcl/OwnerDraw.h"
 #include "vcl/Text.h"
 
@@ -94,14 +95,10 @@ class TStringGrid::Delegate : public QAbstractItemDelegate {
 // One column as a text list. Appending scans for the first empty cell; the scan resumes where
 // the last append stopped as long as no cell has been emptied since, so filling a column of n
 // rows costs n steps, not n squared.
-class TStringGrid::Column : public TStrings {
+class TStringGrid::Column : public ControlStrings {
  public:
-  Column(TStringGrid* grid, int col) : grid_(grid), col_(col) {}
+  Column(TStringGrid* grid, int col) : ControlStrings(grid), grid_(grid), col_(col) {}
   int Count() const override { return grid_->RowCount(); }
-  std::string Strings(int index) const override {
-    if (index < 0 || index >= Count()) ThrowListIndexError(index);
-    return grid_->Cells(col_, index);
-  }
   int Add(const std::string& text) override {
     if (col_ >= grid_->ColCount()) return -1;
     int row = scanGeneration_ == grid_->emptiedGeneration_ ? scanFrom_ : 0;
@@ -127,9 +124,8 @@ class TStringGrid::Column : public TStrings {
   }
 
  protected:
-  void SetUpdateState(bool updating) override {
-    grid_->setUpdatesEnabled(!updating);
-    if (updating) return;
+  std::string Text(int index) const override { return grid_->Cells(col_, index); }
+  void Repaint() override {
     grid_->viewport()->update();
     grid_->fixedRowBar_->viewport()->update();
   }

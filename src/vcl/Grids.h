@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Classes.h"
-#include "Control.h"
+#include "vcl/Classes.h"
+#include "vcl/Control.h"
 
 enum TGridDrawStateFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = unsigned;

@@ -11,24 +11,24 @@ void TImageList::SetName(const std::string& name) {
   setObjectName(QString::fromStdString(name));
 }
 
-void TImageList::SetHandle(std::uintptr_t handle) {
+void TImageList::SetHandle(platform::SmallIconList* handle) {
   handle_ = handle;
 }
 
 int TImageList::Width() const {
-  return handle_ != 0 ? platform::SmallIconSize() : kDefaultSize;
+  return handle_ != nullptr ? platform::SmallIconSize() : kDefaultSize;
 }
 
 int TImageList::Height() const {
-  return handle_ != 0 ? platform::SmallIconSize() : kDefaultSize;
+  return handle_ != nullptr ? platform::SmallIconSize() : kDefaultSize;
 }
 
 int TImageList::Count() const {
-  return handle_ != 0 ? platform::SmallIconCount() : 0;
+  return handle_ != nullptr ? platform::SmallIconCount() : 0;
 }
 
 void TImageList::Draw(TCanvas* canvas, int x, int y, int index) const {
-  if (handle_ == 0 || canvas == nullptr || canvas->Painter() == nullptr) return;
+  if (handle_ == nullptr || canvas == nullptr || canvas->Painter() == nullptr) return;
   const QPixmap icon = platform::SmallIcon(index);
   if (icon.isNull()) return;  // index 0 is "no icon"
   // The icons carry their own transparency: only the picture itself covers the row.

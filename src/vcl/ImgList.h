@@ -3,7 +3,8 @@
 
 #include <QObject>
 
-#include "Graphics.h"
+#include "platform/Shell.h"
+#include "vcl/Graphics.h"
 
 class TCanvas;
 
@@ -13,9 +14,9 @@ class TImageList : public QObject {
  public:
   explicit TImageList(QObject* owner);
   void SetName(const std::string& name);
-  // Attaches a shared list by its handle (0 detaches); the images then come from that list.
-  void SetHandle(std::uintptr_t handle);
-  std::uintptr_t Handle() const { return handle_; }
+  // Attaches a shared list by its handle (null detaches); the images then come from that list.
+  void SetHandle(platform::SmallIconList* handle);
+  platform::SmallIconList* Handle() const { return handle_; }
   void SetShareImages(bool share) { shareImages_ = share; }
   bool ShareImages() const { return shareImages_; }
   void SetDrawingStyle(TDrawingStyle style) { drawingStyle_ = style; }
@@ -29,7 +30,7 @@ class TImageList : public QObject {
 
  private:
   static constexpr int kDefaultSize = 16;
-  std::uintptr_t handle_ = 0;
+  platform::SmallIconList* handle_ = nullptr;
   bool shareImages_ = false;
   TDrawingStyle drawingStyle_ = dsNormal;
 };

@@ -1,4 +1,4 @@
-#include "InputHold.h"
+#include "vcl/InputHold.h"
 
 #include <qpa/qwindowsysteminterface_p.h>
 #include <QAbstractEventDispatcher>

@@ -12,6 +12,7 @@
 
 #include "platform/Locale.h"
 #include "vcl/Accessible.h"
+#include "vcl/ControlStrings.h"
 #include "vcl/OwnerDraw.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Text.h"
@@ -82,37 +83,24 @@ int FindExactIn(int count, const std::string& text, RawTextAt rawTextAt) {
 // ---------------------------------------------------------------------------------------------
 // TListBox
 
-class TListBox::ItemStrings : public TStrings {
+class TListBox::ItemStrings : public ItemListStrings {
  public:
-  explicit ItemStrings(TListBox* list) : list_(list) {}
+  explicit ItemStrings(TListBox* list) : ItemListStrings(list), list_(list) {}
   int Count() const override { return list_->count(); }
-  std::string Strings(int index) const override {
-    if (index < 0 || index >= Count()) ThrowListIndexError(index);
-    return RawTextOf(list_->item(index)->data(kRawTextRole));
-  }
-  int Add(const std::string& text) override {
-    const int index = Count();
-    InsertItem(index, text);
-    return index;
-  }
-  void Insert(int index, const std::string& text) override {
-    if (index < 0 || index > Count()) ThrowListIndexError(index);
-    InsertItem(index, text);
-  }
   void Clear() override { list_->clear(); }
 
  protected:
-  void SetUpdateState(bool updating) override {
-    list_->setUpdatesEnabled(!updating);
-    if (!updating) list_->viewport()->update();
+  std::string Text(int index) const override {
+    return RawTextOf(list_->item(index)->data(kRawTextRole));
   }
-
- private:
-  void InsertItem(int index, const std::string& text) {
+  void InsertText(int index, const std::string& text) override {
     auto* item = new QListWidgetItem(DisplayText(text));
     item->setData(kRawTextRole, RawTextData(text));
     list_->insertItem(index, item);
   }
+  void Repaint() override { list_->viewport()->update(); }
+
+ private:
   TListBox* list_;
 };
 
@@ -305,36 +293,20 @@ class ComboCodeChange {
   TComboBox* box_;
 };
 
-class TComboBox::ItemStrings : public TStrings {
+class TComboBox::ItemStrings : public ItemListStrings {
  public:
-  explicit ItemStrings(TComboBox* box) : box_(box) {}
+  explicit ItemStrings(TComboBox* box) : ItemListStrings(box), box_(box) {}
   int Count() const override { return box_->count(); }
-  std::string Strings(int index) const override {
-    if (index < 0 || index >= Count()) ThrowListIndexError(index);
-    return RawTextOf(box_->itemData(index, kRawTextRole));
-  }
-  int Add(const std::string& text) override {
-    const int index = Count();
-    InsertItem(index, text);
-    return index;
-  }
-  void Insert(int index, const std::string& text) override {
-    if (index < 0 || index > Count()) ThrowListIndexError(index);
-    InsertItem(index, text);
-  }
   void Clear() override {
     ComboCodeChange change(box_);
     box_->clear();
   }
 
  protected:
-  void SetUpdateState(bool updating) override {
-    box_->setUpdatesEnabled(!updating);
-    if (!updating) box_->update();
+  std::string Text(int index) const override {
+    return RawTextOf(box_->itemData(index, kRawTextRole));
   }
-
- private:
-  void InsertItem(int index, const std::string& text) {
+  void InsertText(int index, const std::string& text) override {
     ComboCodeChange change(box_);
     const bool hadSelection = box_->currentIndex() >= 0;
     box_->insertItem(index, DisplayText(text));
@@ -342,6 +314,9 @@ class TComboBox::ItemStrings : public TStrings {
     // Qt selects the first entry put into an empty box; the list's selection stays empty.
     if (!hadSelection) box_->setCurrentIndex(-1);
   }
+  void Repaint() override { box_->update(); }
+
+ private:
   TComboBox* box_;
 };
 

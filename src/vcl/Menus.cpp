@@ -13,17 +13,13 @@
 
 namespace {
 
-constexpr TShortCut kShortCutShift = 0x2000;
-constexpr TShortCut kShortCutCtrl = 0x4000;
-constexpr TShortCut kShortCutAlt = 0x8000;
-
 QKeySequence KeySequenceOf(TShortCut shortCut) {
   const int key = QtKeyFromVirtualKey(static_cast<unsigned short>(shortCut & 0xFF));
   if (shortCut == 0 || key == 0) return QKeySequence();
   int modifiers = 0;
-  if (shortCut & kShortCutShift) modifiers |= Qt::SHIFT;
-  if (shortCut & kShortCutCtrl) modifiers |= Qt::CTRL;
-  if (shortCut & kShortCutAlt) modifiers |= Qt::ALT;
+  if (shortCut & scShift) modifiers |= Qt::SHIFT;
+  if (shortCut & scCtrl) modifiers |= Qt::CTRL;
+  if (shortCut & scAlt) modifiers |= Qt::ALT;
   return QKeySequence(key | modifiers);
 }
 

@@ -10,11 +10,22 @@
 #include <utility>
 #include <vector>
 
-#include "Control.h"
+#include "vcl/Classes.h"
 
 class QAction;
 
-using TShortCut = unsigned short;  // VCL encoding: key | 0x2000 Shift | 0x4000 Ctrl | 0x8000 Alt
+// A key with its modifiers: the virtual key in the low byte, and the bits below.
+using TShortCut = unsigned short;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+
+// The shortcut of virtual key `key` with the modifier keys that `shift` holds: ShortCut('D',
+// ssCtrl) is Ctrl+D.
+constexpr TShortCut ShortCut(unsigned short key, TShiftState shift) {
+  return static_cast<TShortCut>((key & 0xFF) | ((shift & ssShift) ? scShift : 0) |
+                                ((shift & ssCtrl) ? scCtrl : 0) | ((shift & ssAlt) ? scAlt : 0));
+}
 
 class TMenuItem : public QObject, public TObject {
  public:

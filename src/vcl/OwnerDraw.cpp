@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <exception>
 
-#include "vcl/Control.h"
+#include "vcl/Classes.h"
 
 namespace {
 

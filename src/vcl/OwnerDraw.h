@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "Graphics.h"
+#include "vcl/Graphics.h"
 
 // Item data role under which lists and the grid keep an entry's raw bytes.
 constexpr int kRawTextRole = Qt::UserRole + 0x100;

@@ -1,5 +1,5 @@
 // TLabel, TEdit and TCheckBox; the list box and the combo box live in Lists.cpp.
-#include "StdCtrls.h"
+#include "vcl/StdCtrls.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "Text.h"
+#include "vcl/Text.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent), TControl(this) {
   setTextFormat(Qt::PlainText);

@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "Classes.h"
-#include "Control.h"
+#include "vcl/Classes.h"
+#include "vcl/Control.h"
 
 // A line of text drawn at the top-left corner, never wrapped. AutoSize (on by default) fits the
 // control to the text; off, the width stays and the text is cut at the right edge. Not

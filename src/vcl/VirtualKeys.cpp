@@ -5,11 +5,9 @@
 
 namespace {
 
-constexpr unsigned short kVkReturn = 13;
-
 // Keys whose virtual key is not a letter, a digit or a function key.
 constexpr std::array<std::pair<unsigned short, int>, 25> kNamedKeys = {{
-    {8, Qt::Key_Backspace},    {9, Qt::Key_Tab},       {kVkReturn, Qt::Key_Return},
+    {8, Qt::Key_Backspace},    {9, Qt::Key_Tab},       {VK_RETURN, Qt::Key_Return},
     {16, Qt::Key_Shift},       {17, Qt::Key_Control},  {18, Qt::Key_Alt},
     {19, Qt::Key_Pause},       {20, Qt::Key_CapsLock}, {27, Qt::Key_Escape},
     {32, Qt::Key_Space},       {33, Qt::Key_PageUp},   {34, Qt::Key_PageDown},
@@ -32,7 +30,7 @@ unsigned short VirtualKeyFromQtKey(int key) {
     return static_cast<unsigned short>('0' + key - Qt::Key_0);
   if (key >= Qt::Key_F1 && key < Qt::Key_F1 + kFunctionKeys)
     return static_cast<unsigned short>(kVkF1 + key - Qt::Key_F1);
-  if (key == Qt::Key_Enter) return kVkReturn;  // the keypad's Enter
+  if (key == Qt::Key_Enter) return VK_RETURN;  // the keypad's Enter
   if (key == Qt::Key_Backtab) return 9;        // Shift+Tab
   for (const auto& [virtualKey, qtKey] : kNamedKeys)
     if (qtKey == key) return virtualKey;

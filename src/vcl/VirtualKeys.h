@@ -4,7 +4,10 @@
 
 #include <Qt>
 
-#include "Control.h"
+#include "vcl/Classes.h"
+
+// Enter, Return or the keypad's Enter.
+constexpr unsigned short VK_RETURN = 13;
 
 // The virtual key of a Qt key (Enter and Return are both 13), or 0 for a key without one.
 unsigned short VirtualKeyFromQtKey(int key);

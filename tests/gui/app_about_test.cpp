@@ -119,7 +119,7 @@ TEST_F(AboutTest, LabelsAreCentredOnTheMiddleLineInTheirOrder) {
       EXPECT_LT(fromTop[i - 1]->Top() + fromTop[i - 1]->Height(), fromTop[i]->Top())
           << fromTop[i]->Name();
     }
-    EXPECT_EQ(about->Label1->Caption(), "Varnelo v1.3.4");
+    EXPECT_EQ(about->Label1->Caption(), kExpectedCaption);
     EXPECT_EQ(about->Label2->Caption(), "Autor programu :");
     EXPECT_EQ(about->Label7->Caption(), "Opis programu :");
     EXPECT_EQ(about->Label4->Caption(), VARNELO_AUTHOR_MAIL);

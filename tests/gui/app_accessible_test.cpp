@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Pictures.h"
 #include "app/trelkin__.h"
 #include "app_panes_support.h"
-#include "vcl/Pictures.h"
 #include "vcl/Text.h"
 
 namespace apptest {
@@ -78,7 +78,7 @@ TEST_F(AccessibleWindowTest, EveryControlIsFoundInTheWindowsTreeUnderTheNameAPer
   Start(tree.Dir("start"));
   QAccessibleInterface* window = Iface(Form1);
   EXPECT_EQ(window->role(), QAccessible::Window);
-  EXPECT_EQ(Text(window, QAccessible::Name), "Varnelo v1.3.4");
+  EXPECT_EQ(Text(window, QAccessible::Name), kExpectedCaption);
   const struct {
     QAccessible::Role role;
     const char* name;
@@ -218,7 +218,7 @@ TEST_F(AccessibleWindowTest, TheWindowIconIsTheProgramsIconInEveryThemeSize) {
     EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
     const QImage shown = icon.pixmap(QSize(size, size), 1.0).toImage();
     EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
-              ProgramIconImage(size).convertToFormat(QImage::Format_ARGB32))
+              ProgramIconImage(size).Image().convertToFormat(QImage::Format_ARGB32))
         << size;
   }
   EXPECT_EQ(ProgramIconSizes(), (std::vector<int>{16, 22, 24, 32, 48, 64, 128, 256}));

@@ -151,7 +151,7 @@ TEST_F(DrawingTest, SelectedRowTextStaysDark) {
 
 TEST_F(DrawingTest, DirectoryListIconsComeFromTheThemeAndAMissingOneLeavesTheTextInPlace) {
   StartInListing();
-  ASSERT_NE(platform::SystemSmallImageList(), 0u) << "no icons: the theme is missing";
+  ASSERT_NE(platform::SystemSmallImageList(), nullptr) << "no icons: the theme is missing";
   Form1->ListBox1->SetItemIndex(1);
   const QImage image = GrabList();
 
@@ -248,15 +248,17 @@ class DriveListTest : public DrawingTest {
   void SetUp() override {
     DrawingTest::SetUp();
     // "/" is the drive whose type the test sets; the tree's drive is removable.
-    platform::SetDriveOverrides(
-        {.Drives = [this] { return drives; },
-         .DriveType = [this](const std::string& path) { return path == "/" ? rootType : 2; },
-         .VolumeLabel =
-             [this](const std::string& path, std::string& label) {
-               asked.push_back(path);
-               label = rootLabel;
-               return rootReadable;
-             }});
+    platform::SetDriveOverrides({.Drives = [this] { return drives; },
+                                 .DriveType =
+                                     [this](const std::string& path) {
+                                       return path == "/" ? rootType : platform::DRIVE_REMOVABLE;
+                                     },
+                                 .VolumeLabel =
+                                     [this](const std::string& path, std::string& label) {
+                                       asked.push_back(path);
+                                       label = rootLabel;
+                                       return rootReadable;
+                                     }});
     Start(drive);
     box = Form1->ComboBox1;
     box->showPopup();
@@ -272,7 +274,7 @@ class DriveListTest : public DrawingTest {
     return Grab(view->viewport());
   }
 
-  int rootType = 3;
+  platform::DriveKind rootType = platform::DRIVE_FIXED;
   std::string rootLabel = "DATA";
   bool rootReadable = true;
   std::vector<std::string> asked;
@@ -316,20 +318,20 @@ TEST_F(DriveListTest, OnlyAFixedDriveWithAReadableVolumeShiftsItsTextAndShowsALa
   const QRect textArea(row.left() + 19, row.top(), 30, row.height());  // right of the icon
   const QRect labelArea(row.right() - 40, row.top(), 41, row.height());
   struct Case {
-    int Type;
+    platform::DriveKind Type;
     const char* Label;
     bool Readable;
     QPoint TextShift;  // against the text of a removable drive
     bool LabelShown;
   };
-  rootType = 2;
+  rootType = platform::DRIVE_REMOVABLE;
   const QRect removable = Ink(GrabRows(), textArea, kListStripe);
   ASSERT_FALSE(removable.isEmpty());
   const Case cases[] = {
-      {3, "DATA", true, {1, -1}, true},
-      {3, "", true, {1, -1}, false},
-      {3, "DATA", false, {0, 0}, false},
-      {5, "DATA", true, {0, 0}, false},
+      {platform::DRIVE_FIXED, "DATA", true, {1, -1}, true},
+      {platform::DRIVE_FIXED, "", true, {1, -1}, false},
+      {platform::DRIVE_FIXED, "DATA", false, {0, 0}, false},
+      {platform::DRIVE_CDROM, "DATA", true, {0, 0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << c.Type << ", label \"" << c.Label << "\", "
@@ -453,7 +455,7 @@ TEST_F(GridDrawingTest, WithoutAnIconListTheTextsKeepTheirPlace) {
   Start(dir);
   Form1->ListBox1->SetItemIndex(1);
   ShowPanes(false, true, false);
-  ASSERT_NE(Form1->ImageList2->Handle(), 0u);
+  ASSERT_NE(Form1->ImageList2->Handle(), nullptr);
   const QRect listRow = ListRow(0);  // "..", not selected: stripe
   const QRect nameCell = Cell(0, 1);
   const auto textLefts = [&](int iconRoom) {
@@ -467,7 +469,7 @@ TEST_F(GridDrawingTest, WithoutAnIconListTheTextsKeepTheirPlace) {
   EXPECT_EQ(withIcons.first, 16 + 4 + 1);  // the first column of the dots' ink
   EXPECT_NEAR(withIcons.second, 16 + 12, 1);
 
-  Form1->ImageList2->SetHandle(0);
+  Form1->ImageList2->SetHandle(nullptr);
   Form1->ListBox1->viewport()->update();
   Form1->StringGrid1->viewport()->update();
   EXPECT_EQ(Form1->ImageList2->Width(), 16);

@@ -12,8 +12,8 @@ namespace {
 
 TEST_F(MainWindowTest, OpensWithItsCaptionAtItsDesignPlaceAndSizeWithTheInfoWindowHidden) {
   Start(tree.Dir("start"));
-  EXPECT_EQ(Form1->Caption(), "Varnelo v1.3.4");
-  EXPECT_EQ(Form1->windowTitle(), QString("Varnelo v1.3.4"));
+  EXPECT_EQ(Form1->Caption(), kExpectedCaption);
+  EXPECT_EQ(Form1->windowTitle(), QString::fromStdString(kExpectedCaption));
   EXPECT_EQ(Form1->pos(), QPoint(192, 114));
   EXPECT_EQ(Form1->Left(), 192);
   EXPECT_EQ(Form1->Top(), 114);
@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, TheStateFormCreateStartsFromAndWhatItLeaves) {
   EXPECT_EQ(Form1->StringGrid1->RowCount(), 2);
   EXPECT_EQ(Form1->StringGrid1->ColWidths(0) + Form1->StringGrid1->ColWidths(1),
             Form1->StringGrid1->Width());
-  EXPECT_NE(Form1->ImageList2->Handle(), 0u);
+  EXPECT_NE(Form1->ImageList2->Handle(), nullptr);
   EXPECT_EQ(Form1->ImageList2->Width(), 16);
   EXPECT_EQ(Form1->CurrentDirectory(), drive + "start/");
   EXPECT_EQ(ListEntries(), (std::vector<std::string>{"..", "sub"}));

@@ -49,11 +49,11 @@ class ShellIcons : public ::testing::Test {
       return std::vector<std::string>{"/", base + "/drive/", base + "/cd/", base + "/usb/",
                                       base + "/net/"};
     };
-    overrides.DriveType = [base](const std::string& root) {
-      if (root == base + "/cd/") return int(platform::DRIVE_CDROM);
-      if (root == base + "/usb/") return int(platform::DRIVE_REMOVABLE);
-      if (root == base + "/net/") return int(platform::DRIVE_REMOTE);
-      return int(platform::DRIVE_FIXED);
+    overrides.DriveType = [base](const std::string& root) -> platform::DriveKind {
+      if (root == base + "/cd/") return platform::DRIVE_CDROM;
+      if (root == base + "/usb/") return platform::DRIVE_REMOVABLE;
+      if (root == base + "/net/") return platform::DRIVE_REMOTE;
+      return platform::DRIVE_FIXED;
     };
     platform::SetDriveOverrides(std::move(overrides));
   }
@@ -72,7 +72,7 @@ bool HasVisiblePixels(const QPixmap& pixmap) {
 }
 
 TEST_F(ShellIcons, TheListExistsAndHoldsSixteenPixelIcons) {
-  EXPECT_NE(platform::SystemSmallImageList(), 0u);
+  EXPECT_NE(platform::SystemSmallImageList(), nullptr);
   EXPECT_EQ(platform::SmallIconSize(), 16);
   const int folder = platform::SmallIconIndex(dir_ + "/plain");
   ASSERT_GT(folder, 0);

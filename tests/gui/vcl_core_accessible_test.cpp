@@ -139,7 +139,7 @@ TEST_F(AccessibleComponentsTest, APictureIsANamedImageOfItsSize) {
   image->SetAutoSize(true);
   QImage picture(48, 22, QImage::Format_ARGB32);
   picture.fill(Qt::gray);
-  image->SetPicture(picture);
+  image->SetPicture(TBitmap(picture));
   image->SetAccessibleName("Dysk twardy");
   form->show();
   QApplication::processEvents();
@@ -155,9 +155,9 @@ TEST_F(AccessibleComponentsTest, APictureIsANamedImageOfItsSize) {
 }
 
 TEST_F(AccessibleComponentsTest, AFormIsAWindowAndAPanelAPane) {
-  form->SetCaption("Varnelo v1.3.4");
+  form->SetCaption("Sample window v2.0");
   EXPECT_EQ(Iface(form.get())->role(), QAccessible::Window);
-  EXPECT_EQ(Text(form.get(), QAccessible::Name), "Varnelo v1.3.4");
+  EXPECT_EQ(Text(form.get(), QAccessible::Name), "Sample window v2.0");
   EXPECT_EQ(Iface(panel)->role(), QAccessible::Pane);
 }
 

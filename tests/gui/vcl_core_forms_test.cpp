@@ -105,8 +105,8 @@ TEST(Application, ExceptionBoxShowsTheTitleAndTheMessage) {
 
 TEST(Form, CaptionColourAlphaAndBorder) {
   TForm form(nullptr);
-  form.SetCaption("Varnelo v1.3.4");
-  EXPECT_EQ(form.windowTitle(), QString("Varnelo v1.3.4"));
+  form.SetCaption("Sample window v2.0");
+  EXPECT_EQ(form.windowTitle(), QString("Sample window v2.0"));
   form.SetColor(0x00F2A400);
   EXPECT_EQ(form.palette().color(QPalette::Window), QColor(0, 164, 242));
   form.SetAlphaBlendValue(190);

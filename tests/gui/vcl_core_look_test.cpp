@@ -145,7 +145,7 @@ TEST(Look, PicturesAndSplitter) {
   image->SetBounds(8, 8, 10, 10);
   image->SetAutoSize(true);
   image->SetTransparent(true);
-  image->SetPicture(picture);
+  image->SetPicture(TBitmap(picture));
   EXPECT_EQ(image->Width(), 48);
   EXPECT_EQ(image->Height(), 22);
   // A picture without alpha: its bottom-left colour is the transparent one.
@@ -155,7 +155,7 @@ TEST(Look, PicturesAndSplitter) {
   auto* keyed = new TImage(&form);
   keyed->SetBounds(70, 8, 10, 10);
   keyed->SetTransparent(true);
-  keyed->SetPicture(opaque);
+  keyed->SetPicture(TBitmap(opaque));
   auto* splitter = new TSplitter(&form);
   splitter->SetBounds(0, 40, 120, 3);
   splitter->SetAlign(alBottom);

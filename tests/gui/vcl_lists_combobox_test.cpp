@@ -60,6 +60,21 @@ TEST_F(ComboBoxTest, FillingTheListSelectsNothing) {
   EXPECT_TRUE(changes.empty());
 }
 
+TEST_F(ComboBoxTest, ItemsRejectBadIndicesAndInsertAnywhereInRange) {
+  EXPECT_THROW(box->Items()->Strings(5), Exception);
+  EXPECT_THROW(box->Items()->Strings(-1), Exception);
+  EXPECT_THROW(box->Items()->Insert(6, "x"), Exception);
+  EXPECT_THROW(box->Items()->Insert(-1, "x"), Exception);
+  EXPECT_EQ(box->Items()->Count(), 5);
+  box->Items()->Insert(0, "/boot/");
+  box->Items()->Insert(6, "/var/");
+  EXPECT_EQ(box->Items()->Strings(0), "/boot/");
+  EXPECT_EQ(box->Items()->Strings(6), "/var/");
+  EXPECT_EQ(box->Items()->Add("/opt/"), 7);
+  EXPECT_EQ(box->ItemIndex(), -1);
+  EXPECT_TRUE(changes.empty());
+}
+
 TEST_F(ComboBoxTest, SelectionFromCodeFiresNoChange) {
   box->SetItemIndex(2);
   EXPECT_EQ(box->ItemIndex(), 2);

@@ -272,8 +272,8 @@ TEST(ImageList, IsEmptyButKeepsItsImageSizeUntilTheSystemListIsAttached) {
   EXPECT_EQ(images.Width(), 16);
   EXPECT_EQ(images.Height(), 16);
   EXPECT_EQ(images.Count(), 0);
-  const std::uintptr_t handle = platform::SystemSmallImageList();
-  ASSERT_NE(handle, 0u);
+  platform::SmallIconList* const handle = platform::SystemSmallImageList();
+  ASSERT_NE(handle, nullptr);
   images.SetHandle(handle);
   EXPECT_EQ(images.Handle(), handle);
   EXPECT_EQ(images.Width(), 16);

@@ -13,9 +13,10 @@ void MainWindowTest::SetUp() {
   };
   drive = tree.Dir("drive");
   drives = {"/", drive};
-  platform::SetDriveOverrides({.Drives = [this] { return drives; },
-                               .DriveType = [](const std::string&) { return 3; },
-                               .VolumeLabel = {}});
+  platform::SetDriveOverrides(
+      {.Drives = [this] { return drives; },
+       .DriveType = [](const std::string&) { return platform::DRIVE_FIXED; },
+       .VolumeLabel = {}});
   ASSERT_EQ(::getcwd(oldCwd, sizeof oldCwd), oldCwd);
 }
 
@@ -97,11 +98,12 @@ void MainWindowTest::CloseMenus() {
 
 void MainWindowTest::SetDiskSpace(std::function<std::int64_t(int, const std::string&)> capacity,
                                   std::function<std::int64_t(int, const std::string&)> freeSpace) {
-  platform::SetDriveOverrides({.Drives = [this] { return drives; },
-                               .DriveType = [](const std::string&) { return 3; },
-                               .VolumeLabel = {},
-                               .Capacity = std::move(capacity),
-                               .FreeSpace = std::move(freeSpace)});
+  platform::SetDriveOverrides(
+      {.Drives = [this] { return drives; },
+       .DriveType = [](const std::string&) { return platform::DRIVE_FIXED; },
+       .VolumeLabel = {},
+       .Capacity = std::move(capacity),
+       .FreeSpace = std::move(freeSpace)});
 }
 
 void MainWindowTest::SetDiskSpace(std::int64_t capacity, std::int64_t freeSpace) {

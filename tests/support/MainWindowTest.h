@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Version.h"
 #include "app/trelkin_.h"
 #include "app/trelkin__.h"
 #include "platform/Drives.h"
@@ -23,6 +24,9 @@
 #include "vcl/Forms.h"
 
 namespace apptest {
+
+// The main and About windows' title: the program's name and the version the project gives.
+inline const std::string kExpectedCaption = std::string("Varnelo v") + kProgramVersion;
 
 // Starts Form1 (and Form3) with the current directory at `startDir`; the drives are "/" and
 // the tree's "drive/" folder, so tests can stand in a drive root of their own.

@@ -143,3 +143,33 @@ TEST_F(PathsTest, CurrentDirectoryDeeperThanThePathLimit) {
 }
 
 }  // namespace
+
+TEST(PathParts, ClosingSlashAndLastNameOfEveryKindOfPath) {
+  const struct {
+    std::string Path;
+    std::string With;
+    std::string Without;
+    std::string Last;
+  } cases[] = {
+      {"", "/", "", ""},
+      {"/", "/", "/", ""},
+      {"//", "//", "/", ""},
+      {"/home", "/home/", "/home", "home"},
+      {"/home/ola/", "/home/ola/", "/home/ola", "ola"},
+      {"/home//ola//", "/home//ola//", "/home//ola", "ola"},
+      {"name", "name/", "name", "name"},
+      {"/tmp/\xff\xfe name", "/tmp/\xff\xfe name/", "/tmp/\xff\xfe name", "\xff\xfe name"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::WithClosingSlash(c.Path), c.With) << c.Path;
+    EXPECT_EQ(platform::WithoutClosingSlash(c.Path), c.Without) << c.Path;
+    EXPECT_EQ(platform::LastName(c.Path), c.Last) << c.Path;
+  }
+}
+
+TEST(PathParts, ParentPathDropsTheLastNameButNeverTheRoot) {
+  EXPECT_EQ(platform::ParentPath("/sys/devices/block/sda/sda1"), "/sys/devices/block/sda");
+  EXPECT_EQ(platform::ParentPath("/home/ola"), "/home");
+  EXPECT_EQ(platform::ParentPath("/home"), "/home");
+  EXPECT_EQ(platform::ParentPath("name"), "name");
+}

@@ -3,7 +3,7 @@
 # Auto on, shows the grid and the bar chart through the view menu, and takes screenshots, once
 # under English and once under Polish regional settings (decimal commas).
 #
-#   bench/screenshots.sh [OUT_DIR]        # PNGs go to OUT_DIR (default /tmp)
+#   tools/screenshots.sh [OUT_DIR]        # PNGs go to OUT_DIR (default /tmp)
 #
 # VARNELO_BIN names the program to start; without it the README's run command (scripts/run.sh)
 # builds and starts it. DISPLAY_NUMBER picks the X display (default 77).
@@ -59,7 +59,7 @@ shoot() {
   (cd "$tree" && exec env -u LC_ALL -u LC_NUMERIC LANG="$lang" "$VARNELO_BIN") &
   app_pid=$!
   local wid
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name 'Varnelo v1\.3\.4' | head -1)
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Varnelo v[0-9.]*$' | head -1)
   echo "[$name] window $wid: $(xprop -id "$wid" WM_NAME | cut -d= -f2-)"
   echo "[$name] $(xdotool getwindowgeometry "$wid" | tr '\n' ' ')"
   sleep 1

@@ -4,15 +4,17 @@
 # under a real mouse over a bar, and the About window, also after a click on the main window.
 # Needs xvfb, openbox, xdotool and imagemagick.
 #
-#   bench/screenshots-views.sh [path/to/varnelo]     (default: build/varnelo)
+#   tools/screenshots-views.sh [path/to/varnelo]     (default: build/varnelo)
 #
-# The pictures go to /tmp/varnelo-shots/: views-design.png (the window at its design size),
-# views.png, info.png, about.png, about-after-click.png.
+# The pictures go to $VARNELO_SHOTS (default /tmp/varnelo-shots/; it is emptied first):
+# views-design.png (the window at its design size), views.png, info.png, about.png,
+# about-after-click.png. The tree measured lies there too, so two runs into the same folder show
+# the same paths.
 set -euo pipefail
 
 top="$(cd "$(dirname "$0")/.." && pwd)"
 program="$(realpath "${1:-$top/build/varnelo}")"
-out=/tmp/varnelo-shots
+out="${VARNELO_SHOTS:-/tmp/varnelo-shots}"
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 for tool in Xvfb openbox xprop xwininfo xdotool import; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
@@ -74,7 +76,7 @@ client_area() {
 
 (cd "$out/home" && exec "$program") &
 app=$!
-window=$(xdotool search --sync --onlyvisible --name '^Varnelo v1.3.4$' | head -1)
+window=$(xdotool search --sync --onlyvisible --name '^Varnelo v[0-9.]*$' | head -1)
 xdotool windowmove "$window" 100 60
 sleep 1
 client_area "$window"

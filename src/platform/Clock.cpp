@@ -1,0 +1,14 @@
+#include "platform/Clock.h"
+
+#include <ctime>
+
+namespace platform {
+
+int CurrentYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+}  // namespace platform
