@@ -39,12 +39,12 @@ class DriveTableTest : public PanesTest {
     std::string table =
         "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
         "30 21 8:2 / " +
-        tree.Root() +
+        tree.Path() +
         "data rw,relatime shared:2 - ext4 /dev/sda2 rw\n"
         "31 21 0:60 / " +
-        tree.Root() + "share rw,relatime shared:3 - nfs4 server:/export rw\n";
+        tree.Path() + "share rw,relatime shared:3 - nfs4 server:/export rw\n";
     if (usbPlugged)
-      table += "32 21 8:17 / " + tree.Root() + "usb rw shared:4 - vfat /dev/sdb1 rw\n";
+      table += "32 21 8:17 / " + tree.Path() + "usb rw shared:4 - vfat /dev/sdb1 rw\n";
     return table;
   }
   void StartWithTable() {
@@ -75,7 +75,7 @@ class DriveTableTest : public PanesTest {
 TEST_F(DriveTableTest, PaintingTheDriveListReadsNoDiskAndANewTableIsReadOnce) {
   OpenedDirectories opened;
   StartWithTable();
-  const std::string share = tree.Root() + "share/";
+  const std::string share = tree.Path() + "share/";
   EXPECT_EQ(box->Items()->Strings(2), share);
   opened.names.clear();
   PaintRows();
@@ -84,8 +84,8 @@ TEST_F(DriveTableTest, PaintingTheDriveListReadsNoDiskAndANewTableIsReadOnce) {
 
   usbPlugged = true;  // the table changes: the drives are read again, once
   PaintRows();
-  EXPECT_EQ(std::count(opened.names.begin(), opened.names.end(), tree.Root() + "data/"), 1);
-  EXPECT_EQ(std::count(opened.names.begin(), opened.names.end(), tree.Root() + "usb/"), 1);
+  EXPECT_EQ(std::count(opened.names.begin(), opened.names.end(), tree.Path() + "data/"), 1);
+  EXPECT_EQ(std::count(opened.names.begin(), opened.names.end(), tree.Path() + "usb/"), 1);
   opened.names.clear();
   PaintRows();
   EXPECT_EQ(opened.names, std::vector<std::string>{}) << "painting opened directories";
@@ -93,7 +93,7 @@ TEST_F(DriveTableTest, PaintingTheDriveListReadsNoDiskAndANewTableIsReadOnce) {
   // The share shows the remote icon, taken from its kept type: its root was never looked at.
   EXPECT_EQ(platform::GetDriveType(share), platform::DRIVE_REMOTE);
   EXPECT_GT(platform::SmallIconIndex(share), 0);
-  EXPECT_NE(platform::SmallIconIndex(share), platform::SmallIconIndex(tree.Root() + "data/"));
+  EXPECT_NE(platform::SmallIconIndex(share), platform::SmallIconIndex(tree.Path() + "data/"));
   for (const std::string& name : opened.all) EXPECT_EQ(name.find(share), std::string::npos);
   EXPECT_TRUE(exceptions.empty());
 }

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app_fixture.h"
+#include "support/MainWindowTest.h"
 
 namespace apptest {
 namespace {

@@ -1,11 +1,14 @@
 // Walking the tree in the main window: the order of the list, entering and leaving directories
 // by mouse and keyboard, drive roots, Auto mode, choosing a drive, and names of any bytes.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QImage>
 
 #include <cstdlib>
 #include <functional>
 
-#include "app_fixture.h"
+#include "support/MainWindowTest.h"
 
 namespace apptest {
 namespace {
@@ -376,7 +379,7 @@ TEST_F(MainWindowTest, ChoosingADriveWithTheMouseInTheDropDown) {
 TEST_F(MainWindowTest, ChoosingADriveThatCannotBeEnteredShowsOnlyDotDot) {
   const std::string start = tree.Dir("drive/start");
   tree.Dir("drive/start/x");
-  const std::string missing = tree.Root() + "no-medium/";
+  const std::string missing = tree.Path() + "no-medium/";
   drives = {"/", drive, missing};
   Start(start);
   CountReports();

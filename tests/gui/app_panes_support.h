@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "app_fixture.h"
+#include "support/MainWindowTest.h"
 
 namespace apptest {
 

@@ -14,7 +14,7 @@
 #include <gmock/gmock.h>
 
 #include "app/SizeText.h"
-#include "app_fixture.h"
+#include "support/MainWindowTest.h"
 
 namespace apptest {
 namespace {

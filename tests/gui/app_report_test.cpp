@@ -7,8 +7,9 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <fstream>
 
-#include "app_fixture.h"
+#include "support/MainWindowTest.h"
 
 namespace apptest {
 namespace {

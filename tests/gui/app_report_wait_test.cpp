@@ -7,10 +7,10 @@
 #include <mutex>
 
 #include "app/SizeReport.h"
-#include "app_fixture.h"
 #include "event_counter.h"
 #include "gui_call.h"
 #include "queued_input.h"
+#include "support/MainWindowTest.h"
 
 namespace apptest {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/aboutformex.h"
-#include "app_fixture.h"
+#include "support/MainWindowTest.h"
 
 namespace apptest {
 namespace {

@@ -10,13 +10,13 @@
 #include <QPixmap>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/Drives.h"
 #include "platform/Shell.h"
+#include "support/TempTree.h"
 
 namespace {
 
@@ -24,9 +24,7 @@ namespace {
 class ShellIcons : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/varnelo-shell-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = tree_.Path().substr(0, tree_.Path().size() - 1);
     if (const char* home = std::getenv("HOME")) savedHome_ = home;
     for (const char* sub : {"/plain", "/other", "/home-of-test", "/drive", "/cd", "/usb", "/net"})
       ASSERT_EQ(mkdir((dir_ + sub).c_str(), 0700), 0);
@@ -37,7 +35,6 @@ class ShellIcons : public ::testing::Test {
       unsetenv("HOME");
     else
       setenv("HOME", savedHome_.c_str(), 1);
-    std::filesystem::remove_all(dir_);
   }
   void MakeFile(const std::string& name, mode_t mode = 0600) {
     const std::string path = dir_ + "/" + name;
@@ -61,7 +58,8 @@ class ShellIcons : public ::testing::Test {
     platform::SetDriveOverrides(std::move(overrides));
   }
 
-  std::string dir_;
+  testsupport::TempTree tree_;
+  std::string dir_;  // the tree's path without its final '/'
   std::string savedHome_;
 };
 

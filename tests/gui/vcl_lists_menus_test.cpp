@@ -7,12 +7,12 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 #include <ostream>
 #include <vector>
 
 #include "platform/Shell.h"
+#include "support/TempTree.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"
@@ -282,9 +282,8 @@ TEST(ImageList, IsEmptyButKeepsItsImageSizeUntilTheSystemListIsAttached) {
 }
 
 TEST(ImageList, DrawsTheIconTransparentlyAtItsPlaceAndNothingForIndexZero) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const int index = platform::SmallIconIndex(dir.path().toStdString() + "/");
+  testsupport::TempTree dir;
+  const int index = platform::SmallIconIndex(dir.Path());
   ASSERT_GT(index, 0);
   TImageList images(nullptr);
   images.SetHandle(platform::SystemSmallImageList());

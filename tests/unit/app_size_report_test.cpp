@@ -13,44 +13,19 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/Drives.h"
-#include "platform_walk_testtree.h"
+#include "support/ChildProcess.h"
+#include "support/TempTree.h"
+#include "support/TotalsText.h"
 #include "vcl/Classes.h"
 #include "vcl/Control.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A temporary directory removed with everything in it.
-class Tree {
- public:
-  Tree() {
-    char pattern[] = "/tmp/varnelo-report-XXXXXX";
-    // Resolved, as the program's own paths are.
-    root_ = fs::canonical(::mkdtemp(pattern)).string() + '/';
-  }
-  ~Tree() { fs::remove_all(root_); }
-  Tree(const Tree&) = delete;
-  Tree& operator=(const Tree&) = delete;
-
-  const std::string& Root() const { return root_; }  // ends in '/'
-  void Dir(const std::string& relative) const { fs::create_directories(root_ + relative); }
-  void File(const std::string& relative, std::size_t bytes) const {
-    fs::create_directories(fs::path(root_ + relative).parent_path());
-    std::ofstream(root_ + relative, std::ios::binary) << std::string(bytes, 'x');
-  }
-
- private:
-  std::string root_;
-};
 
 // Records the walks of the engine; optionally acts at each.
 class WalkLog {
@@ -84,7 +59,7 @@ class SizeReportTest : public ::testing::Test {
     tree.File("target/Alpha/f", 20);
     tree.File("target/Alpha/deep/g", 5);
     tree.File("target/gamma/f", 1536);
-    target = tree.Root() + "target/";
+    target = tree.Path() + "target/";
     platform::SetDriveOverrides(
         {.Drives = {},
          .DriveType = {},
@@ -102,7 +77,7 @@ class SizeReportTest : public ::testing::Test {
   }
   void TearDown() override { platform::SetDriveOverrides({}); }
 
-  Tree tree;
+  testsupport::TempTree tree;
   std::string target;
   std::vector<std::string> asked;
 };
@@ -136,7 +111,7 @@ TEST_F(SizeReportTest, WithoutTheGridAndTheBarsNoSubdirectoryIsMeasured) {
 
 TEST_F(SizeReportTest, AnEmptyOrMissingTargetGivesZerosAndNoSubdirectories) {
   tree.Dir("empty");
-  for (const std::string& dir : {tree.Root() + "empty/", tree.Root() + "missing/"}) {
+  for (const std::string& dir : {tree.Path() + "empty/", tree.Path() + "missing/"}) {
     const SizeReport report = MeasureSizeReport({dir, 0, true});
     EXPECT_EQ(report.Totals.Bytes, 0) << dir;
     EXPECT_EQ(report.Totals.Files, 0) << dir;
@@ -180,7 +155,7 @@ TEST_F(SizeReportTest, SubdirectoryNamesAreTheDirectoriesOnlyWithoutDotEntries) 
   std::vector<std::string> names = SubdirectoryNames(target);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".hidden", "Alpha", "beta", "gamma"}));
-  EXPECT_TRUE(SubdirectoryNames(tree.Root() + "missing/").empty());
+  EXPECT_TRUE(SubdirectoryNames(tree.Path() + "missing/").empty());
 }
 
 // The figures as the report took them before it walked once: the target, then each subdirectory
@@ -191,7 +166,7 @@ std::string FiguresOfSeparateWalks(const std::string& target) {
   TStringList names;
   for (const std::string& name : SubdirectoryNames(target)) names.Add(name);
   names.Sort();
-  std::string out = walktest::Text(totals);
+  std::string out = testsupport::Text(totals);
   for (int i = 0; i < names.Count(); ++i) {
     platform::WalkTotals subdir;
     SumDirectory(target + names.Strings(i) + "/", subdir);
@@ -202,7 +177,7 @@ std::string FiguresOfSeparateWalks(const std::string& target) {
 
 std::string FiguresOfTheReport(const std::string& target) {
   const SizeReport report = MeasureSizeReport({target, 0, true});
-  std::string out = walktest::Text(report.Totals);
+  std::string out = testsupport::Text(report.Totals);
   for (const SubdirSize& subdir : report.Subdirs)
     out += "|" + subdir.Name + " " + std::to_string(subdir.Bytes);
   return out;
@@ -211,7 +186,7 @@ std::string FiguresOfTheReport(const std::string& target) {
 // Nested directories with files at each level, names that differ only in case (the sort keeps
 // them in the listing's order), links, parts that cannot be read and a mount point.
 TEST(SizeReportOneWalk, GivesTheFiguresThatWalkingEachSubdirectoryGave) {
-  walktest::TempTree tree;
+  testsupport::TempTree tree;
   for (const char* dir :
        {"t", "t/Alpha", "t/Alpha/deep", "t/Alpha/deep/deeper", "t/alpha", "t/ALPHA", "t/beta",
         "t/closed", "t/gamma", "t/gamma/open", "t/gamma/shut", "t/mnt"})
@@ -231,8 +206,8 @@ TEST(SizeReportOneWalk, GivesTheFiguresThatWalkingEachSubdirectoryGave) {
   tree.File("t/gamma/shut/f", 70);
   tree.Chmod("t/gamma/shut", 0);
   const std::string target = tree / "t/";
-  auto result = walktest::RunInChild([&]() -> std::string {
-    if (!walktest::EnterPrivateMountNamespace() ||
+  auto result = testsupport::RunInChild([&]() -> std::string {
+    if (!testsupport::EnterPrivateMountNamespace() ||
         mount("varnelo-test", (target + "mnt").c_str(), "tmpfs", 0, nullptr) != 0)
       return "no mounts";
     tree.File("t/mnt/f", 80);

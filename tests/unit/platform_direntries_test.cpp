@@ -15,12 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/DirEntries.h"
-#include "platform_walk_testtree.h"
+#include "support/ChildProcess.h"
+#include "support/TempTree.h"
 
 namespace {
 
 using platform::EntryKind;
-using walktest::TempTree;
+using testsupport::TempTree;
 
 std::string KindText(EntryKind kind, std::int64_t size) {
   switch (kind) {
@@ -82,13 +83,13 @@ class MountScopeTest : public ::testing::Test {
   void Check(const std::function<std::string(int, const platform::MountScope&)>& body,
              const std::string& expected) {
     for (bool withoutOpenat2 : {false, true}) {
-      auto result = walktest::RunInChild([&]() -> std::string {
-        if (!walktest::EnterPrivateMountNamespace() ||
+      auto result = testsupport::RunInChild([&]() -> std::string {
+        if (!testsupport::EnterPrivateMountNamespace() ||
             mount("varnelo-test", (tree / "mnt").c_str(), "tmpfs", 0, nullptr) != 0 ||
             mount((tree / "plain").c_str(), (tree / "bound").c_str(), nullptr, MS_BIND, nullptr) !=
                 0)
           return "no mounts";
-        if (withoutOpenat2 && !walktest::HideOpenat2()) return "cannot hide openat2";
+        if (withoutOpenat2 && !testsupport::HideOpenat2()) return "cannot hide openat2";
         const int fd = platform::OpenDirectory(tree.Path());
         platform::MountScope scope;
         if (fd < 0 || !scope.Start(fd)) return "cannot open the tree";

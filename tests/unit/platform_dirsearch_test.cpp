@@ -11,13 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/DirSearch.h"
-#include "platform_walk_testtree.h"
+#include "support/ChildProcess.h"
+#include "support/TempTree.h"
 
 namespace {
 
 using platform::DirEntry;
 using platform::DirSearch;
-using walktest::TempTree;
+using testsupport::TempTree;
 
 struct Seen {
   bool IsDirectory;
@@ -135,7 +136,7 @@ TEST(DirSearch, CannotOpenWhatIsNotAReadableDirectory) {
   EXPECT_FALSE(search.Open(tree / "file"));
   EXPECT_FALSE(search.Open(tree / "file/"));
   EXPECT_FALSE(search.Open(""));
-  auto result = walktest::RunAsNobody([&] {
+  auto result = testsupport::RunAsNobody([&] {
     DirSearch locked;
     DirEntry e;
     return std::string(locked.Open(tree / "locked/") ? "opened" : "refused") +
@@ -166,7 +167,7 @@ TEST(DirSearch, ReopeningStartsAFreshListing) {
 
 TEST(DirSearch, OpensAPathLongerThanThePathLimit) {
   TempTree tree;
-  auto result = walktest::RunOnScratchFileSystem(tree, [&]() -> std::string {
+  auto result = testsupport::RunOnScratchFileSystem(tree, [&]() -> std::string {
     std::string deep = tree.Path();
     int fd = open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int level = 0; level < 600 && fd >= 0; ++level) {
@@ -202,8 +203,8 @@ TEST(DirSearch, NoMountPointIsReturned) {
   tree.Dir("mnt");
   tree.Dir("plain");
   tree.Dir("bound");  // "plain" again, a second mount of the same file system
-  auto result = walktest::RunInChild([&]() -> std::string {
-    if (!walktest::EnterPrivateMountNamespace() ||
+  auto result = testsupport::RunInChild([&]() -> std::string {
+    if (!testsupport::EnterPrivateMountNamespace() ||
         mount("varnelo-test", (tree / "mnt").c_str(), "tmpfs", 0, nullptr) != 0 ||
         mount((tree / "plain").c_str(), (tree / "bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
       return "no mounts";
@@ -222,8 +223,8 @@ TEST(DirSearch, ADirectoryBoundInsideItselfDoesNotListItsMountPoint) {
   tree.Dir("a");
   tree.File("a/ten", 10);
   tree.Dir("a/b");
-  auto result = walktest::RunInChild([&]() -> std::string {
-    if (!walktest::EnterPrivateMountNamespace() ||
+  auto result = testsupport::RunInChild([&]() -> std::string {
+    if (!testsupport::EnterPrivateMountNamespace() ||
         mount((tree / "a").c_str(), (tree / "a/b").c_str(), nullptr, MS_BIND, nullptr) != 0)
       return "no mounts";
     return Names(tree / "a/");

@@ -14,7 +14,7 @@
 
 #include "platform/DirEntries.h"
 #include "platform/Drives.h"
-#include "platform_walk_testtree.h"
+#include "support/TempTree.h"
 
 namespace {
 
@@ -243,9 +243,7 @@ TEST(DiskSpace, DriveZeroIsTheMeasuredDirectorysFileSystemAndLettersFail) {
 class FakeSysfs : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/varnelo-sysfs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    root_ = tree_.Path().substr(0, tree_.Path().size() - 1);
     std::filesystem::create_directories(root_ + "/dev/block");
     AddDisk("8:0", "sda", "0");
     AddPartition("8:1", "sda", "sda1");
@@ -256,8 +254,6 @@ class FakeSysfs : public ::testing::Test {
     AddDisk("259:0", "nvme0n1", "0");
     AddPartition("259:1", "nvme0n1", "nvme0n1p1");
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-
   void AddDisk(const std::string& numbers, const std::string& disk, const std::string& removable) {
     const std::string dir = root_ + "/devices/pci0000:00/block/" + disk;
     std::filesystem::create_directories(dir);
@@ -271,7 +267,8 @@ class FakeSysfs : public ::testing::Test {
     std::filesystem::create_directory_symlink(dir, root_ + "/dev/block/" + numbers);
   }
 
-  std::string root_;
+  testsupport::TempTree tree_;
+  std::string root_;  // the tree's path without its final '/'
 };
 
 TEST_F(FakeSysfs, DriveTypeFollowsTheDiskOfTheMount) {
@@ -329,14 +326,12 @@ TEST(DriveType, SeamAnswersAndNonDrivesHaveNoRoot) {
     EXPECT_FALSE(platform::GetVolumeLabel("/media/usb/", label));
   }
   // Without a seam: a directory that is no drive root has none.
-  char pattern[] = "/tmp/varnelo-nodrive-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = std::string(pattern) + "/";
+  testsupport::TempTree tree;
+  const std::string& dir = tree.Path();
   EXPECT_EQ(platform::GetDriveType(dir), platform::DRIVE_NO_ROOT_DIR);
   std::string label = "old";
   EXPECT_FALSE(platform::GetVolumeLabel(dir, label));
   EXPECT_EQ(platform::GetDriveType("/no/such/dir/"), platform::DRIVE_NO_ROOT_DIR);
-  rmdir(pattern);
   // "/" is a drive on every machine; its type and label can be asked.
   const int rootType = platform::GetDriveType("/");
   EXPECT_NE(rootType, platform::DRIVE_NO_ROOT_DIR);
@@ -348,7 +343,7 @@ TEST(DriveType, SeamAnswersAndNonDrivesHaveNoRoot) {
 
 // A mount table with "/", a local disk mounted on the tree's "data", a share whose server is gone
 // on "share" (no such directory even) and, when `withUsb`, a second disk on "usb".
-std::string TableOf(const walktest::TempTree& tree, bool withUsb) {
+std::string TableOf(const testsupport::TempTree& tree, bool withUsb) {
   std::string table =
       "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
       "30 21 8:2 / " +
@@ -361,7 +356,7 @@ std::string TableOf(const walktest::TempTree& tree, bool withUsb) {
 }
 
 TEST(DriveFacts, TypeAndLabelAreReadOnceForEachStateOfTheMountTable) {
-  walktest::TempTree tree;
+  testsupport::TempTree tree;
   tree.Dir("data");
   tree.Dir("usb");
   bool withUsb = false;

@@ -14,11 +14,12 @@
 #include "platform/DirSearch.h"
 #include "platform/Drives.h"
 #include "platform/TreeWalk.h"
-#include "platform_walk_testtree.h"
+#include "support/ChildProcess.h"
+#include "support/TempTree.h"
 
 namespace {
 
-using walktest::TempTree;
+using testsupport::TempTree;
 
 // What the walk (from zero totals), the listing and the disk queries make of one start.
 std::string Outcome(const std::string& start) {
@@ -59,8 +60,8 @@ TEST(Links, NoStepOfAPathIsTakenThroughALink) {
   const std::string refused = " | 0 0 0 refused unsized";
   const std::string expected = "12 2 1 listed sized" + refused + refused + refused + refused;
   for (bool withoutOpenat2 : {false, true}) {
-    auto result = walktest::RunInChild([&]() -> std::string {
-      if (withoutOpenat2 && !walktest::HideOpenat2()) return "cannot hide openat2";
+    auto result = testsupport::RunInChild([&]() -> std::string {
+      if (withoutOpenat2 && !testsupport::HideOpenat2()) return "cannot hide openat2";
       return Outcomes(starts);
     });
     ASSERT_TRUE(result.has_value());
@@ -71,7 +72,7 @@ TEST(Links, NoStepOfAPathIsTakenThroughALink) {
 TEST(Links, ALinkInAPathLongerThanThePathLimitIsRefusedToo) {
   TempTree tree;
   for (bool withoutOpenat2 : {false, true}) {
-    auto result = walktest::RunOnScratchFileSystem(tree, [&]() -> std::string {
+    auto result = testsupport::RunOnScratchFileSystem(tree, [&]() -> std::string {
       const std::string name = "0123456789";
       std::string deep = tree.Path();
       int fd = open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -92,7 +93,7 @@ TEST(Links, ALinkInAPathLongerThanThePathLimitIsRefusedToo) {
       if (!built || (symlink(name.c_str(), (tree / "via").c_str()) != 0 && errno != EEXIST))
         return "cannot build";
       if (deep.size() <= PATH_MAX) return "path too short";
-      if (withoutOpenat2 && !walktest::HideOpenat2()) return "cannot hide openat2";
+      if (withoutOpenat2 && !testsupport::HideOpenat2()) return "cannot hide openat2";
       const std::string throughFirst = tree / "via/" + deep.substr(tree.Path().size() + 11);
       return Outcomes({deep, throughFirst, deep + "last/"});
     });

@@ -1,9 +1,6 @@
 // The current directory and the lexical full path, which stops ".." at a drive root.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,26 +10,9 @@
 
 #include "platform/Drives.h"
 #include "platform/Paths.h"
+#include "support/TempTree.h"
 
 namespace {
-
-// Removes a tree relative to descriptors, so that depth beyond the path limit is no obstacle.
-void RemoveTreeAt(int parentFd, const char* name) {
-  const int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) {
-    DIR* dir = fdopendir(fd);
-    std::vector<std::string> names;
-    while (dirent* entry = readdir(dir)) {
-      const std::string child = entry->d_name;
-      if (child != "." && child != "..") names.push_back(child);
-    }
-    for (const std::string& child : names) {
-      if (unlinkat(fd, child.c_str(), 0) != 0) RemoveTreeAt(fd, child.c_str());
-    }
-    closedir(dir);
-  }
-  unlinkat(parentFd, name, AT_REMOVEDIR);
-}
 
 // A temporary directory (its real path, as getcwd reports it); the current directory and the
 // drive list are restored afterwards.
@@ -40,17 +20,11 @@ class PathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = platform::GetCurrentDir();
-    char pattern[] = "/tmp/varnelo-paths-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    char* real = realpath(pattern, nullptr);
-    ASSERT_NE(real, nullptr);
-    dir_ = real;
-    free(real);
+    dir_ = tree_.Path().substr(0, tree_.Path().size() - 1);  // as getcwd reports it
   }
   void TearDown() override {
     platform::SetDriveOverrides({});
     ASSERT_EQ(chdir(saved_.c_str()), 0);
-    RemoveTreeAt(AT_FDCWD, dir_.c_str());
   }
   void UseDrives(std::vector<std::string> drives) {
     platform::DriveOverrides overrides;
@@ -59,6 +33,7 @@ class PathsTest : public ::testing::Test {
   }
 
   std::string saved_;
+  testsupport::TempTree tree_;
   std::string dir_;
 };
 

@@ -16,12 +16,15 @@
 
 #include "platform/DirEntries.h"
 #include "platform/TreeWalk.h"
-#include "platform_walk_testtree.h"
+#include "platform_walk_helpers.h"
+#include "support/ChildProcess.h"
+#include "support/TempTree.h"
+#include "support/TotalsText.h"
 
 namespace {
 
+using testsupport::TempTree;
 using walktest::kThreadCounts;
-using walktest::TempTree;
 
 // "bytes files directories | unreadable vanished" of a walk with `threads` threads.
 std::string Account(const std::string& path, unsigned threads) {
@@ -29,7 +32,7 @@ std::string Account(const std::string& path, unsigned threads) {
   platform::WalkOptions options;
   options.Threads = threads;
   platform::WalkTree(path, totals, options);
-  return walktest::Text(totals) + " | " + std::to_string(totals.Unreadable) + " " +
+  return testsupport::Text(totals) + " | " + std::to_string(totals.Unreadable) + " " +
          std::to_string(totals.Vanished);
 }
 
@@ -69,7 +72,7 @@ TEST(WalkErrors, UnreadableDirectoriesAndEntriesAreCountedAndLogged) {
   tree.File("blind/two", 20);
   tree.Chmod("locked", 0);
   tree.Chmod("blind", 0444);
-  auto result = walktest::RunAsNobody([&] {
+  auto result = testsupport::RunAsNobody([&] {
     if (access((tree / "locked").c_str(), R_OK) == 0) return std::string("readable");
     static std::vector<std::string> logged;
     static std::mutex loggedMutex;  // the walk's threads log too

@@ -22,18 +22,21 @@
 #include "platform/DirEntries.h"
 #include "platform/DirSearch.h"
 #include "platform/TreeWalk.h"
-#include "platform_walk_testtree.h"
+#include "platform_walk_helpers.h"
+#include "support/ChildProcess.h"
+#include "support/TempTree.h"
+#include "support/TotalsText.h"
 
 namespace {
 
 using platform::WalkTotals;
 using platform::WalkTree;
+using testsupport::LowerOpenFileLimit;
+using testsupport::TempTree;
 using walktest::BuildChain;
 using walktest::Expected;
 using walktest::kThreadCounts;
-using walktest::LowerOpenFileLimit;
 using walktest::SideBranches;
-using walktest::TempTree;
 using walktest::Walk;
 using walktest::WriteFileAt;
 
@@ -116,7 +119,7 @@ TEST(TreeWalk, UnreadableSubdirectoryCountsAsOneDirectoryAndNothingElse) {
   tree.Chmod("locked", 0);
   tree.Dir("open");
   tree.File("open/x", 2);
-  auto result = walktest::RunAsNobody([&] {
+  auto result = testsupport::RunAsNobody([&] {
     // Proves the child cannot read it, so the case is the one meant.
     if (access(tree.operator/("locked").c_str(), R_OK) == 0) return std::string("readable");
     return Walk(tree.Path());
@@ -133,7 +136,7 @@ TEST(TreeWalk, WalkingTwiceWithoutResetDoublesTheIncrease) {
   WalkTotals totals{1000, 7, 3};
   WalkTree(tree.Path(), totals);
   WalkTree(tree.Path(), totals);
-  EXPECT_EQ(walktest::Text(totals), "1060 11 5");
+  EXPECT_EQ(testsupport::Text(totals), "1060 11 5");
 }
 
 TEST(TreeWalk, VanishedOrNonDirectoryStartLeavesTotalsUnchanged) {
@@ -142,7 +145,7 @@ TEST(TreeWalk, VanishedOrNonDirectoryStartLeavesTotalsUnchanged) {
   for (const std::string& start : {tree / "gone/", tree / "file/", tree / "file", std::string()}) {
     WalkTotals totals{5, 6, 7};
     WalkTree(start, totals);
-    EXPECT_EQ(walktest::Text(totals), "5 6 7") << start;
+    EXPECT_EQ(testsupport::Text(totals), "5 6 7") << start;
   }
 }
 
@@ -216,7 +219,7 @@ TEST(TreeWalk, ManyEntriesInOneDirectory) {
 
 TEST(TreeWalk, ChainPastThePathLimit) {
   TempTree tree;
-  auto result = walktest::RunOnScratchFileSystem(tree, [&] {
+  auto result = testsupport::RunOnScratchFileSystem(tree, [&] {
     const std::string name = "abcdefgh";
     Expected expected = BuildChain(tree.Path(), 1100, name, [](int fd, int level, Expected& e) {
       if (level == 550 || level == 1100) WriteFileAt(fd, "file", level, e);
@@ -233,7 +236,7 @@ TEST(TreeWalk, ChainPastThePathLimit) {
 
 TEST(TreeWalk, ChainPastTheOpenFileLimitAndAnyStack) {
   TempTree tree;
-  auto result = walktest::RunOnScratchFileSystem(tree, [&] {
+  auto result = testsupport::RunOnScratchFileSystem(tree, [&] {
     Expected expected = BuildChain(tree.Path(), 30000, "d", SideBranches);
     LowerOpenFileLimit(256);
     return expected.Text() + "|" + WalkOnSmallStack(tree.Path());
@@ -245,9 +248,9 @@ TEST(TreeWalk, ChainPastTheOpenFileLimitAndAnyStack) {
 TEST(TreeWalk, DeepTreeUnderAVeryLowOpenFileLimit) {
   // So few descriptors that opening a subdirectory fails for want of one; the walk makes room.
   TempTree tree;
-  auto result = walktest::RunOnScratchFileSystem(tree, [&] {
+  auto result = testsupport::RunOnScratchFileSystem(tree, [&] {
     Expected expected = BuildChain(tree.Path(), 400, "d", SideBranches);
-    LowerOpenFileLimit(static_cast<rlim_t>(walktest::OpenDescriptorCount() + 8));
+    LowerOpenFileLimit(static_cast<rlim_t>(testsupport::OpenDescriptorCount() + 8));
     return expected.Text() + "|" + Walk(tree.Path());
   });
   ASSERT_TRUE(result.has_value());
@@ -259,14 +262,14 @@ TEST(TreeWalk, LeavesNoDescriptorOpen) {
   BuildChain(tree.Path(), 300, "d", SideBranches);
   tree.Dir("locked", 0);
   for (int i = 0; i < 50; ++i) tree.Dir("wide" + std::to_string(i));
-  int before = walktest::OpenDescriptorCount();
+  int before = testsupport::OpenDescriptorCount();
   for (unsigned threads : kThreadCounts) {
     WalkTotals totals;
     platform::WalkOptions options;
     options.Threads = threads;
     WalkTree(tree.Path(), totals, options);
     WalkTree(tree / "missing/", totals, options);
-    EXPECT_EQ(walktest::OpenDescriptorCount(), before) << threads << " threads";
+    EXPECT_EQ(testsupport::OpenDescriptorCount(), before) << threads << " threads";
   }
 }
 
@@ -284,8 +287,8 @@ const char* NameOf(Hidden hidden) {
 }
 
 bool Hide(Hidden hidden) {
-  if (hidden == Hidden::Openat2) return walktest::HideOpenat2();
-  if (hidden == Hidden::Statx) return walktest::HideStatx();
+  if (hidden == Hidden::Openat2) return testsupport::HideOpenat2();
+  if (hidden == Hidden::Statx) return testsupport::HideStatx();
   return true;
 }
 
@@ -294,7 +297,7 @@ bool Hide(Hidden hidden) {
 // statx only a device number tells a mount apart, and that of a bind mount is the same: there
 // "bound" stays an ordinary empty directory.
 std::string WalkWithMounts(const TempTree& tree, Hidden hidden) {
-  if (!walktest::EnterPrivateMountNamespace() ||
+  if (!testsupport::EnterPrivateMountNamespace() ||
       mount("varnelo-test", (tree / "mnt").c_str(), "tmpfs", 0, nullptr) != 0 ||
       mount("varnelo-test", (tree / "closed").c_str(), "tmpfs", 0, "mode=0700") != 0 ||
       (hidden != Hidden::Statx &&
@@ -326,7 +329,7 @@ TEST(TreeWalk, OtherMountsAreNeitherEnteredNorCounted) {
   for (Hidden hidden : {Hidden::Nothing, Hidden::Openat2, Hidden::Statx}) {
     const std::string top = hidden == Hidden::Statx ? "7 2 2" : "7 2 1";
     const std::string expected = top + "|1000 1 1" + (geteuid() == 0 ? "|" + top : "");
-    auto result = walktest::RunInChild([&] { return WalkWithMounts(tree, hidden); });
+    auto result = testsupport::RunInChild([&] { return WalkWithMounts(tree, hidden); });
     ASSERT_TRUE(result.has_value());
     if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
     EXPECT_EQ(*result, expected) << NameOf(hidden);
@@ -339,8 +342,8 @@ TEST(TreeWalk, ADirectoryBoundInsideItselfIsCountedOnce) {
   tree.File("a/ten", 10);
   tree.Dir("a/b");
   for (Hidden hidden : {Hidden::Nothing, Hidden::Openat2}) {
-    auto result = walktest::RunInChild([&]() -> std::string {
-      if (!walktest::EnterPrivateMountNamespace() ||
+    auto result = testsupport::RunInChild([&]() -> std::string {
+      if (!testsupport::EnterPrivateMountNamespace() ||
           mount((tree / "a").c_str(), (tree / "a/b").c_str(), nullptr, MS_BIND, nullptr) != 0)
         return "no mounts";
       if (!Hide(hidden)) return "cannot hide a system call";
@@ -360,8 +363,8 @@ TEST(TreeWalk, AMountPointIsNeverOpenedByTheWalkOrTheListing) {
   tree.Dir("sub/mount-point");
   tree.Dir("sub/inner");
   tree.File("sub/inner/f", 1);
-  auto result = walktest::RunInChild([&]() -> std::string {
-    if (!walktest::EnterPrivateMountNamespace() ||
+  auto result = testsupport::RunInChild([&]() -> std::string {
+    if (!testsupport::EnterPrivateMountNamespace() ||
         mount("varnelo-test", (tree / "sub/mount-point").c_str(), "tmpfs", 0, nullptr) != 0)
       return "no mounts";
     std::vector<std::string> opened;

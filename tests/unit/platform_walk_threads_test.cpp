@@ -20,16 +20,19 @@
 #include "platform/DirEntries.h"
 #include "platform/DirSearch.h"
 #include "platform/TreeWalk.h"
-#include "platform_walk_testtree.h"
+#include "platform_walk_helpers.h"
+#include "support/ChildProcess.h"
+#include "support/TempTree.h"
+#include "support/TotalsText.h"
 
 namespace {
 
 using platform::WalkBreakdown;
 using platform::WalkOptions;
 using platform::WalkTotals;
+using testsupport::TempTree;
+using testsupport::Text;
 using walktest::Expected;
-using walktest::TempTree;
-using walktest::Text;
 using walktest::Walk;
 using walktest::WriteFileAt;
 
@@ -102,7 +105,7 @@ TEST(ParallelWalk, SharesAWideTreeBetweenThreadsAndCountsEveryEntryOnce) {
 
 TEST(ParallelWalk, AHugeFlatDirectoryIsCountedOnceWhileThreadsReadItTogether) {
   TempTree tree;
-  auto result = walktest::RunOnScratchFileSystem(tree, [&] {
+  auto result = testsupport::RunOnScratchFileSystem(tree, [&] {
     Expected expected;
     int fd = open(tree.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int i = 0; i < 60000; ++i) {
@@ -128,7 +131,7 @@ TEST(ParallelWalk, AHugeFlatDirectoryIsCountedOnceWhileThreadsReadItTogether) {
 // the way down keeps the threads handing work to each other all the while.
 TEST(ParallelWalk, ManyThreadsStayWithinALowOpenFileLimit) {
   TempTree tree;
-  auto result = walktest::RunOnScratchFileSystem(tree, [&] {
+  auto result = testsupport::RunOnScratchFileSystem(tree, [&] {
     Expected expected =
         walktest::BuildChain(tree.Path(), 400, "d", [](int fd, int level, Expected& e) {
           walktest::SideBranches(fd, level, e);
@@ -136,7 +139,8 @@ TEST(ParallelWalk, ManyThreadsStayWithinALowOpenFileLimit) {
           WriteFileAt(leaf, "x", level, e);
           close(leaf);
         });
-    walktest::LowerOpenFileLimit(static_cast<unsigned long>(walktest::OpenDescriptorCount() + 24));
+    testsupport::LowerOpenFileLimit(
+        static_cast<unsigned long>(testsupport::OpenDescriptorCount() + 24));
     std::string out = expected.Text();
     for (unsigned threads : {2u, 3u, 8u}) out += "|" + walktest::WalkWith(tree.Path(), threads);
     return out;
@@ -149,7 +153,7 @@ TEST(ParallelWalk, ManyThreadsStayWithinALowOpenFileLimit) {
 TEST(ParallelWalk, ToldToStopEveryThreadEndsWithinADirectoryOrTwo) {
   TempTree tree;
   BuildForest(tree.Path(), 40, 2, 30);
-  const int before = walktest::OpenDescriptorCount();
+  const int before = testsupport::OpenDescriptorCount();
   constexpr unsigned kThreads = 4;
   std::atomic<bool> cancel{false};
   std::mutex mutex;
@@ -168,7 +172,7 @@ TEST(ParallelWalk, ToldToStopEveryThreadEndsWithinADirectoryOrTwo) {
   EXPECT_TRUE(cancel);
   EXPECT_LE(openedAfterStop, static_cast<int>(2 * kThreads));
   EXPECT_LT(totals.Dirs, 40 * 31);
-  EXPECT_EQ(walktest::OpenDescriptorCount(), before);
+  EXPECT_EQ(testsupport::OpenDescriptorCount(), before);
 }
 
 // What a split walk found, and what the walks of the start and of each subdirectory by itself
@@ -224,8 +228,8 @@ TEST(ParallelWalk, ASplitWalkGivesEachSubdirectoryWhatItsOwnWalkGives) {
   tree.Chmod("start/semi/locked2", 0);
   tree.File("start/.hidden/h", 3);
   const std::string start = tree / "start/";
-  auto result = walktest::RunInChild([&]() -> std::string {
-    if (!walktest::EnterPrivateMountNamespace() ||
+  auto result = testsupport::RunInChild([&]() -> std::string {
+    if (!testsupport::EnterPrivateMountNamespace() ||
         mount("varnelo-test", (start + "mnt").c_str(), "tmpfs", 0, nullptr) != 0)
       return "no mounts";
     tree.File("start/mnt/on-tmpfs", 1000);

@@ -1,0 +1,41 @@
+// Ways to run a check in a forked child process: as an unprivileged user, with mounts of its
+// own, with system calls hidden or fewer descriptors allowed; and a count of open descriptors.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "support/TempTree.h"
+
+namespace testsupport {
+
+// Runs `body` in a forked child and returns what it returned, or nothing when the child failed.
+std::optional<std::string> RunInChild(const std::function<std::string()>& body);
+// The same, with the child running as the user and group "nobody" (65534) when started as root.
+std::optional<std::string> RunAsNobody(const std::function<std::string()>& body);
+
+// Runs `body` in a child with a fresh in-memory file system mounted on `tree`, where building and
+// removing huge trees is quick, and which goes away with the child. Where mounting is not
+// allowed, `body` works in `tree` on the disk instead.
+std::optional<std::string> RunOnScratchFileSystem(const TempTree& tree,
+                                                  const std::function<std::string()>& body);
+
+// In a child: gives it mounts of its own (as root, or in a user namespace of its own), so that
+// it may mount a file system for the test. False when the system does not allow it.
+bool EnterPrivateMountNamespace();
+
+// In a child: makes the openat2 system call fail as on kernels that lack it. False when the
+// system does not allow the filter.
+bool HideOpenat2();
+// In a child: makes the statx system call fail as where a filter forbids it. False when the
+// system does not allow the filter.
+bool HideStatx();
+
+// In a child: lowers the soft limit of open files.
+void LowerOpenFileLimit(unsigned long limit);
+
+// Open descriptors of this process, to show that nothing leaks.
+int OpenDescriptorCount();
+
+}  // namespace testsupport

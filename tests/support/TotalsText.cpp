@@ -1,0 +1,10 @@
+#include "support/TotalsText.h"
+
+namespace testsupport {
+
+std::string Text(const platform::WalkTotals& totals) {
+  return std::to_string(totals.Bytes) + " " + std::to_string(totals.Files) + " " +
+         std::to_string(totals.Dirs);
+}
+
+}  // namespace testsupport
