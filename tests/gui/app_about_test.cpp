@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/aboutformex.h"
-#include "app_panes_support.h"
+#include "gui/app_panes_support.h"
 #include "platform/Shell.h"
 
 namespace apptest {

@@ -11,7 +11,7 @@
 
 #include "app/Pictures.h"
 #include "app/trelkin__.h"
-#include "app_panes_support.h"
+#include "gui/app_panes_support.h"
 #include "vcl/Text.h"
 
 namespace apptest {

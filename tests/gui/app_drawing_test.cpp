@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "app/RowColours.h"
-#include "app_panes_support.h"
+#include "gui/app_panes_support.h"
 #include "platform/Shell.h"
 
 namespace apptest {

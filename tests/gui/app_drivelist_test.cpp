@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app_panes_support.h"
+#include "gui/app_panes_support.h"
 #include "platform/DirEntries.h"
 #include "platform/Shell.h"
 

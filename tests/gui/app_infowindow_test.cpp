@@ -6,7 +6,7 @@
 #include <map>
 
 #include "app/trelkin__.h"
-#include "app_panes_support.h"
+#include "gui/app_panes_support.h"
 
 namespace apptest {
 namespace {

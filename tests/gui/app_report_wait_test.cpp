@@ -7,9 +7,9 @@
 #include <mutex>
 
 #include "app/SizeReport.h"
-#include "event_counter.h"
-#include "gui_call.h"
-#include "queued_input.h"
+#include "gui/event_counter.h"
+#include "gui/gui_call.h"
+#include "gui/queued_input.h"
 #include "support/MainWindowTest.h"
 
 namespace apptest {

@@ -9,7 +9,7 @@
 #include <map>
 #include <tuple>
 
-#include "app_panes_support.h"
+#include "gui/app_panes_support.h"
 
 namespace apptest {
 namespace {

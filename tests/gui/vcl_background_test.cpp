@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "event_counter.h"
-#include "gui_call.h"
-#include "queued_input.h"
+#include "gui/event_counter.h"
+#include "gui/gui_call.h"
+#include "gui/queued_input.h"
 #include "vcl/Forms.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "gui/vcl_lists_support.h"
 #include "vcl/StdCtrls.h"
-#include "vcl_lists_support.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <map>
 #include <vector>
 
+#include "gui/vcl_lists_support.h"
 #include "vcl/Grids.h"
 #include "vcl/Menus.h"
-#include "vcl_lists_support.h"
 
 namespace {
 

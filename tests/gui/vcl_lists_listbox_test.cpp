@@ -8,9 +8,9 @@
 #include <ostream>
 #include <vector>
 
+#include "gui/vcl_lists_support.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
-#include "vcl_lists_support.h"
 
 namespace {
 

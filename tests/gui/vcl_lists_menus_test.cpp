@@ -11,13 +11,13 @@
 #include <ostream>
 #include <vector>
 
+#include "gui/vcl_lists_support.h"
 #include "platform/Shell.h"
 #include "support/TempTree.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
-#include "vcl_lists_support.h"
 
 namespace {
 

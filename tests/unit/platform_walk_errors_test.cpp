@@ -16,10 +16,10 @@
 
 #include "platform/DirEntries.h"
 #include "platform/TreeWalk.h"
-#include "platform_walk_helpers.h"
 #include "support/ChildProcess.h"
 #include "support/TempTree.h"
 #include "support/TotalsText.h"
+#include "unit/platform_walk_helpers.h"
 
 namespace {
 

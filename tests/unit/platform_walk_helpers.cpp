@@ -1,4 +1,4 @@
-#include "platform_walk_helpers.h"
+#include "unit/platform_walk_helpers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
