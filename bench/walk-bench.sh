@@ -33,9 +33,11 @@
 # What is compared with varnelo-walk's line (and with the totals the tree builder counted):
 #   varnelo1  the same line.
 #   find      bytes and files: its sum and its line count.
-#   du, gdu   bytes: their figure minus the sizes of the directories themselves (the start
-#             included), which find -type d -printf '%s' gives; du: files and directories
-#             together, du --inodes -s -l -x counting files + directories + the start.
+#   du        bytes: its figure minus the sizes of the directories themselves (the start
+#             included), which find -type d -printf '%s' gives; files and directories together,
+#             du --inodes -s -l -x counting files + directories + the start.
+#   gdu       bytes: its figure minus 4096 for each directory (the start included): its summary
+#             takes every directory as 4096 bytes, whatever the directory's own size.
 #   ncdu, gdu bytes, files and directories: from their exports of the same tree (-o FILE),
 #             summing "asize" over files and counting directories below the start.
 #
@@ -159,9 +161,11 @@ check_totals() {
   gdu -n -p -a -x --no-prefix -o "$work/gdu.json" "$dir" >/dev/null 2>&1
   gdu_totals=$(export_totals "$work/gdu.json")
   gdu_bytes=$(awk '{ print $1; exit }' "$work/gdu.check")
+  # gdu's summary takes every directory (the start too) as 4096 bytes, whatever its own size.
+  local gdu_dir_bytes=$((4096 * (ours_dirs + 1)))
   check[gdu]=ok
-  [ "$gdu_totals" = "$ours" ] && [ $((gdu_bytes - dir_sizes)) -eq "$ours_bytes" ] ||
-    check[gdu]="DIFFERS: export $gdu_totals, bytes $((gdu_bytes - dir_sizes)) without directories"
+  [ "$gdu_totals" = "$ours" ] && [ $((gdu_bytes - gdu_dir_bytes)) -eq "$ours_bytes" ] ||
+    check[gdu]="DIFFERS: export $gdu_totals, bytes $((gdu_bytes - gdu_dir_bytes)) without directories"
 
   check[find]=ok
   [ "$(cat "$work/find.check")" = "$ours_bytes $ours_files" ] ||
