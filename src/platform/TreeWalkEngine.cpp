@@ -68,9 +68,10 @@ void Tally::Add(std::uint32_t bucket, const Counts& counts) {
 void Tally::AddTo(WalkTotals& totals, WalkBreakdown* breakdown) const {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto totalsOf = [](const Counts& counts) {
-    return WalkTotals{static_cast<std::int64_t>(counts.Bytes),
-                      static_cast<std::int32_t>(counts.Files),
-                      static_cast<std::int32_t>(counts.Dirs)};
+    return WalkTotals{
+        static_cast<std::int64_t>(counts.Bytes), static_cast<std::int32_t>(counts.Files),
+        static_cast<std::int32_t>(counts.Dirs), static_cast<std::int32_t>(counts.Unreadable),
+        static_cast<std::int32_t>(counts.Vanished)};
   };
   Counts sum{static_cast<std::uint64_t>(totals.Bytes), static_cast<std::uint32_t>(totals.Files),
              static_cast<std::uint32_t>(totals.Dirs), static_cast<std::uint32_t>(totals.Unreadable),
@@ -82,8 +83,6 @@ void Tally::AddTo(WalkTotals& totals, WalkBreakdown* breakdown) const {
       breakdown->Subdirs.push_back({subtree.Name, totalsOf(subtree.Sum)});
   }
   totals = totalsOf(sum);
-  totals.Unreadable = static_cast<std::int32_t>(sum.Unreadable);
-  totals.Vanished = static_cast<std::int32_t>(sum.Vanished);
   if (breakdown != nullptr) breakdown->Own = totalsOf(own_);
 }
 

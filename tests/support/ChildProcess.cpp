@@ -64,10 +64,13 @@ std::optional<std::string> RunInChild(const std::function<std::string()>& body) 
 
 std::optional<std::string> RunAsNobody(const std::function<std::string()>& body) {
   return RunInChild([&]() -> std::string {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-      throw std::runtime_error("cannot become nobody");
+    if (!BecomeNobody()) throw std::runtime_error("cannot become nobody");
     return body();
   });
+}
+
+bool BecomeNobody() {
+  return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
 }
 
 bool EnterPrivateMountNamespace() {

@@ -14,6 +14,9 @@ namespace testsupport {
 std::optional<std::string> RunInChild(const std::function<std::string()>& body);
 // The same, with the child running as the user and group "nobody" (65534) when started as root.
 std::optional<std::string> RunAsNobody(const std::function<std::string()>& body);
+// In a child started as root: becomes the user and group "nobody" (65534). True when it did, or
+// when the child was not root to begin with.
+bool BecomeNobody();
 
 // Runs `body` in a child with a fresh in-memory file system mounted on `tree`, where building and
 // removing huge trees is quick, and which goes away with the child. Where mounting is not

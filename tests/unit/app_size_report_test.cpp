@@ -3,7 +3,6 @@
 // told to.
 #include "app/SizeReport.h"
 
-#include <grp.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -211,8 +210,7 @@ TEST(SizeReportOneWalk, GivesTheFiguresThatWalkingEachSubdirectoryGave) {
         mount("varnelo-test", (target + "mnt").c_str(), "tmpfs", 0, nullptr) != 0)
       return "no mounts";
     tree.File("t/mnt/f", 80);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-      return "cannot become nobody";
+    if (!testsupport::BecomeNobody()) return "cannot become nobody";
     return FiguresOfSeparateWalks(target) + "\n" + FiguresOfTheReport(target);
   });
   ASSERT_TRUE(result.has_value());

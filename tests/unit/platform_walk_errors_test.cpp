@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -90,10 +91,11 @@ TEST(WalkErrors, UnreadableDirectoriesAndEntriesAreCountedAndLogged) {
   });
   ASSERT_TRUE(result.has_value());
   // The two names in "blind" are files of unknown size; "locked" is a directory and no more.
-  const std::string each = "5 3 2 | 3 0\n";
   std::string expected;
-  for (unsigned threads : kThreadCounts) expected += each, (void)threads;
-  EXPECT_THAT(*result, testing::StartsWith(expected + "15\n"));
+  for (std::size_t walk = 0; walk < std::size(kThreadCounts); ++walk) expected += "5 3 2 | 3 0\n";
+  // Each walk logs the three places it left out.
+  EXPECT_THAT(*result,
+              testing::StartsWith(expected + std::to_string(3 * std::size(kThreadCounts)) + "\n"));
   EXPECT_THAT(*result, testing::HasSubstr("not readable: " + tree.Path()));
   EXPECT_THAT(*result, testing::HasSubstr("Permission denied"));
   EXPECT_THAT(*result, testing::EndsWith("\n5 3 2 | 3 0"));

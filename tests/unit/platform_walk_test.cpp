@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <grp.h>
 #include <pthread.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -311,8 +310,7 @@ std::string WalkWithMounts(const TempTree& tree, Hidden hidden) {
   std::string result = Walk(tree.Path()) + "|" + Walk(tree / "mnt/");
   if (geteuid() == 0) {
     // A mount point that cannot be read is still no directory of this file system.
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-      return "cannot become nobody";
+    if (!testsupport::BecomeNobody()) return "cannot become nobody";
     result += "|" + Walk(tree.Path());
   }
   return result;

@@ -1,7 +1,6 @@
 // The walk on several threads: the work shared by directories and within a large directory, the
 // descriptors within a low limit, stopping, and a walk's totals split at its start.
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,8 +232,7 @@ TEST(ParallelWalk, ASplitWalkGivesEachSubdirectoryWhatItsOwnWalkGives) {
         mount("varnelo-test", (start + "mnt").c_str(), "tmpfs", 0, nullptr) != 0)
       return "no mounts";
     tree.File("start/mnt/on-tmpfs", 1000);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-      return "cannot become nobody";
+    if (!testsupport::BecomeNobody()) return "cannot become nobody";
     std::string out = SeparateWalks(start);
     for (unsigned threads : walktest::kThreadCounts) out += "\n" + SplitWalk(start, threads);
     return out;
