@@ -25,18 +25,8 @@ report() {
 # cache NAME: the value of a variable in the build's CMakeCache.txt ($build).
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
-# start_x_server DIR starts Xvfb on a free display, exports DISPLAY and sets xvfb_pid.
-start_x_server() {
-  local dir=$1
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$dir/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; return 1; }
-  export DISPLAY=":$(cat "$dir/display")"
-}
+# shellcheck source=tests/xserver.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xserver.sh"
 
 # wait_for_window PID: prints the id of PID's first window, waiting up to 15 s for it.
 wait_for_window() {

@@ -43,20 +43,18 @@ EOF
 mkdir -p "$out/home/Dane/Dokumenty/Faktury" "$out/home/Dane/Projekty/varnelo/src"
 truncate -s 12M "$out/home/Dane/Dokumenty/Faktury/2023.pdf"
 
-# A free display: Xvfb picks it and writes its number once it takes connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
-xvfb=$!
+# shellcheck source=tests/xserver.sh
+source "$top/tests/xserver.sh"
 app=
 wm=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
   [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -f "$out/display"
+  stop_x_server
+  rm -f "$out/display" "$out/xvfb.log"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$out/display")"
+start_x_server "$out" 1280x1024x24
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 100); do

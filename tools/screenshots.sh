@@ -6,12 +6,11 @@
 #   tools/screenshots.sh [OUT_DIR]        # PNGs go to OUT_DIR (default /tmp)
 #
 # VARNELO_BIN names the program to start; without it the README's run command (scripts/run.sh)
-# builds and starts it. DISPLAY_NUMBER picks the X display (default 77).
+# builds and starts it.
 set -euo pipefail
 
 top="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-/tmp}"
-display=":${DISPLAY_NUMBER:-77}"
 mkdir -p "$out"
 for tool in Xvfb xdotool xprop import; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
@@ -23,11 +22,12 @@ if [ -z "${VARNELO_BIN:-}" ]; then
 fi
 
 work=$(mktemp -d /tmp/varnelo-shots-XXXXXX)
-xvfb_pid=""
 app_pid=""
+# shellcheck source=tests/xserver.sh
+source "$top/tests/xserver.sh"
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_x_server
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,10 +46,7 @@ truncate -s $((capacity / 16)) "$tree/Zdjęcia/2024/album.tar"
 truncate -s $((capacity / 40)) "$tree/Zdjęcia/Wakacje/film.mkv"
 truncate -s $((capacity / 30)) "$tree/Kopie zapasowe/dysk.img"
 
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_x_server "$work"
 
 # A click at (x, y) of the window's client area.
 click() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; sleep 0.5; }

@@ -10,9 +10,8 @@ program="$(realpath "${1:?usage: check-atspi.sh PROGRAM}")"
 source "$here/../checks.sh"
 
 work=$(mktemp -d /tmp/varnelo-atspi-XXXXXX)
-xvfb_pid=""
 cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  stop_x_server
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -15,10 +15,9 @@ source "$here/../checks.sh"
 
 work=$(mktemp -d /tmp/varnelo-install-XXXXXX)
 app_pid=""
-xvfb_pid=""
 cleanup() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  stop_x_server
   rm -rf "$work"
 }
 trap cleanup EXIT

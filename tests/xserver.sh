@@ -1,0 +1,57 @@
+# Sourced by the scripts that need a private X server (the tests under ctest, tools/).
+#
+# start_x_server DIR [SCREEN] starts Xvfb on a free display, waits until it answers, exports
+# DISPLAY and sets xvfb_pid; stop_x_server ends it and waits until it is gone, so that the next
+# server may take the display number at once.
+#
+# A display is free when no lock file, no socket file and no abstract socket names it. The
+# abstract socket matters most: a client tries it before the socket file, and it belongs to the
+# network namespace, which a machine may share between containers that each have their own /tmp.
+# Xvfb alone would take display 0 and find the abstract name taken by a server elsewhere, and
+# clients would knock on that server's door. So the number is drawn at random from a range few
+# servers use, checked, and the server is asked for its root window before anyone relies on it;
+# a start that fails for any reason is tried again on another number.
+
+xvfb_pid=""
+
+# x_display_free N: true when nothing on this machine holds display N.
+x_display_free() {
+  local n=$1
+  [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ] &&
+    ! grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null
+}
+
+start_x_server() {
+  local dir=$1 screen=${2:-1280x800x24} attempt n
+  for attempt in 1 2 3 4 5 6; do
+    n=$((RANDOM % 4000 + 1000))
+    x_display_free "$n" || continue
+    rm -f "$dir/display"
+    Xvfb ":$n" -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" \
+      2>"$dir/xvfb.log" &
+    xvfb_pid=$!
+    # The server writes its number once it takes connections, or dies trying.
+    for _ in $(seq 200); do
+      [ -s "$dir/display" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -s "$dir/display" ] && DISPLAY=":$n" xprop -root _NET_ACTIVE_WINDOW >/dev/null 2>&1; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    echo "Xvfb on :$n did not answer (attempt $attempt); trying another display" >&2
+    stop_x_server
+  done
+  echo "Xvfb did not start:" >&2
+  cat "$dir/xvfb.log" >&2 || true
+  return 1
+}
+
+stop_x_server() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  fi
+}
