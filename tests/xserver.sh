@@ -11,6 +11,11 @@
 # clients would knock on that server's door. So the number is drawn at random from a range few
 # servers use, checked, and the server is asked for its root window before anyone relies on it;
 # a start that fails for any reason is tried again on another number.
+#
+# The server runs with -noreset. Without it an X server starts afresh whenever its last client
+# leaves, and a client that knocks meanwhile is turned away ("could not connect to display"):
+# the check above is such a client, and so is the accessibility bus's launcher, which leaves as
+# soon as it has written its address on the root window (and the reset would wipe that too).
 
 xvfb_pid=""
 
@@ -27,7 +32,7 @@ start_x_server() {
     n=$((RANDOM % 4000 + 1000))
     x_display_free "$n" || continue
     rm -f "$dir/display"
-    Xvfb ":$n" -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" \
+    Xvfb ":$n" -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" \
       2>"$dir/xvfb.log" &
     xvfb_pid=$!
     # The server writes its number once it takes connections, or dies trying.
