@@ -39,7 +39,7 @@ TChart::~TChart() {
 
 void TChart::AddSeries(std::unique_ptr<TChartSeries> series) {
   series->SetParentChart(this);
-  series_.push_back(std::move(series));
+  Changing(series_).push_back(std::move(series));
   update();
 }
 
@@ -48,8 +48,17 @@ TColor TChart::DefaultColor(int index) {
   return kDefaultColors[i < 0 ? i + kDefaultColorCount : i];
 }
 
-void TChart::SeriesPointsChanged() {
+void TChart::SeriesChanged() {
+  DropLayout();
   update();
+}
+
+void TChart::DropLayout() {
+  layout_.reset();
+}
+
+void TChart::SeriesPointsChanged() {
+  SeriesChanged();
   if (!accessible_ || pointsChangePending_) return;
   pointsChangePending_ = true;
   QTimer::singleShot(0, this, [this] {
@@ -58,22 +67,29 @@ void TChart::SeriesPointsChanged() {
   });
 }
 
-std::unique_ptr<SeriesShape> TChart::ShapeOf(const TChartSeries* series) const {
+const ChartLayout& TChart::CurrentLayout() const {
+  if (!layout_ || layoutSize_ != size()) {
+    layout_ = std::make_unique<ChartLayout>(LayOutChart(settings_, series_, width(), height()));
+    layoutSize_ = size();
+  }
+  return *layout_;
+}
+
+const SeriesShape* TChart::ShapeOf(const TChartSeries* series) const {
   const auto it = std::find_if(series_.begin(), series_.end(),
                                [series](const auto& s) { return s.get() == series; });
   if (it == series_.end()) return nullptr;
-  ChartLayout layout = LayOutChart(settings_, series_, width(), height());
-  return std::move(layout.Series[it - series_.begin()]);
+  return CurrentLayout().Series[it - series_.begin()].get();
 }
 
 int TChart::PointAt(const TChartSeries* series, int x, int y) const {
-  const std::unique_ptr<SeriesShape> shape = ShapeOf(series);
+  const SeriesShape* shape = ShapeOf(series);
   // The centre of the pixel under the mouse.
   return shape ? shape->PointAt(x + 0.5, y + 0.5) : -1;
 }
 
 TRect TChart::PointBounds(const TChartSeries* series, int index) const {
-  const std::unique_ptr<SeriesShape> shape = ShapeOf(series);
+  const SeriesShape* shape = ShapeOf(series);
   return shape ? ToTRect(shape->PointBounds(index)) : TRect{};
 }
 
@@ -82,7 +98,7 @@ void TChart::paintEvent(QPaintEvent*) {
   PaintFrame(painter);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  const ChartLayout layout = LayOutChart(settings_, series_, width(), height());
+  const ChartLayout& layout = CurrentLayout();
   for (const auto& shape : layout.Series) shape->Paint(painter);
   PaintAxes(painter, layout, settings_);
   PaintLegend(painter, layout, settings_.Legend);

@@ -11,6 +11,7 @@
 #include "vcl/Control.h"
 
 class ChartAccessible;
+struct ChartLayout;
 
 class TChart : public QWidget, public TControl {
  public:
@@ -20,10 +21,11 @@ class TChart : public QWidget, public TControl {
   void AddSeries(std::unique_ptr<TChartSeries> series);
   TChartSeries* Series(int index) const { return series_.at(index).get(); }
   int SeriesCount() const { return static_cast<int>(series_.size()); }
-  TChartLegend& Legend() { return settings_.Legend; }
-  TChartAxis& BottomAxis() { return settings_.BottomAxis; }
-  TChartAxis& LeftAxis() { return settings_.LeftAxis; }
-  TView3DOptions& View3DOptions() { return settings_.View3DOptions; }
+  // These hand out a setting to change: the chart lays itself out afresh from then on.
+  TChartLegend& Legend() { return Changing(settings_.Legend); }
+  TChartAxis& BottomAxis() { return Changing(settings_.BottomAxis); }
+  TChartAxis& LeftAxis() { return Changing(settings_.LeftAxis); }
+  TView3DOptions& View3DOptions() { return Changing(settings_.View3DOptions); }
   void SetView3D(bool on) { Set(settings_.View3D, on); }
   void SetView3DWalls(bool on) { Set(settings_.View3DWalls, on); }
   void SetChart3DPercent(int percent) { Set(settings_.Chart3DPercent, percent); }
@@ -44,8 +46,10 @@ class TChart : public QWidget, public TControl {
   int PointAt(const TChartSeries* series, int x, int y) const;
   // The rectangle around a point's slice or bar in client coordinates; empty when it has none.
   TRect PointBounds(const TChartSeries* series, int index) const;
-  // A series' points were added or removed: repaint, and tell screen readers once the handler
-  // that changed them has returned.
+  // A series' setting changed: lay out and repaint.
+  void SeriesChanged();
+  // A series' points were added or removed: lay out and repaint, and tell screen readers once
+  // the handler that changed them has returned.
   void SeriesPointsChanged();
 
  protected:
@@ -65,15 +69,28 @@ class TChart : public QWidget, public TControl {
   // Keeps a setting and repaints with it.
   template <class T>
   void Set(T& setting, T value) {
-    setting = value;
+    Changing(setting) = value;
     update();
   }
+  // Drops the kept layout before `setting` changes.
+  template <class T>
+  T& Changing(T& setting) {
+    DropLayout();
+    return setting;
+  }
+  void DropLayout();
   void PaintFrame(QPainter& painter);
+  // The layout at the current size: the one kept from the last paint or hit test while neither
+  // the size, a setting nor a series has changed since, else a new one (which is kept). The hit
+  // tests of every mouse move and a screen reader's query of each part come between paints.
+  const ChartLayout& CurrentLayout() const;
   // The shape of `series` at the current size, or null when the chart does not show it.
-  std::unique_ptr<SeriesShape> ShapeOf(const TChartSeries* series) const;
+  const SeriesShape* ShapeOf(const TChartSeries* series) const;
 
   std::vector<std::unique_ptr<TChartSeries>> series_;
   ChartSettings settings_;
+  mutable std::unique_ptr<ChartLayout> layout_;  // see CurrentLayout
+  mutable QSize layoutSize_;
   ChartAccessible* accessible_ = nullptr;  // set while a screen reader's view of it exists
   bool pointsChangePending_ = false;
 };

@@ -27,7 +27,7 @@ void TChartSeries::Clear() {
 }
 
 void TChartSeries::Changed() {
-  if (chart_) chart_->update();
+  if (chart_) chart_->SeriesChanged();
 }
 
 void TChartSeries::PointsChanged() {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,85 @@ TEST(ChartBars, LabelsAndValuesOfPointsReadBack) {
   bars->Clear();
   EXPECT_EQ(bars->Count(), 0);
   EXPECT_EQ(bars->Clicked(10, 10), -1);
+}
+
+// Where each point of a chart's first series lies, and which point lies under a row of pixels
+// across the chart's middle column: what the hit tests of a mouse and a screen reader answer.
+struct HitAnswers {
+  std::vector<TRect> bounds;
+  std::vector<int> column;
+  bool operator==(const HitAnswers&) const = default;
+  friend void PrintTo(const HitAnswers& a, std::ostream* out) {
+    for (const TRect& r : a.bounds)
+      *out << "[" << r.Left << "," << r.Top << " " << r.Width() << "x" << r.Height() << "]";
+    *out << " column:";
+    for (int i : a.column) *out << " " << i;
+  }
+};
+
+HitAnswers AskHitTests(TChart* chart) {
+  HitAnswers answers;
+  const TChartSeries* series = chart->Series(0);
+  for (int i = 0; i < series->Count(); ++i) answers.bounds.push_back(chart->PointBounds(series, i));
+  for (int y = 0; y < chart->height(); y += 3) {
+    answers.column.push_back(chart->PointAt(series, chart->width() / 2, y));
+  }
+  return answers;
+}
+
+// A change made between paints reaches the next hit test, before any paint: the chart answers as
+// one that was built with the change and never painted.
+TEST(ChartHitTests, FollowEveryChangeMadeSinceTheLastPaint) {
+  using Change = void (*)(TChart*, TChartSeries*);
+  const struct {
+    const char* what;
+    bool pie;
+    Change change;
+  } cases[] = {
+      {"a bar more", false,
+       [](TChart*, TChartSeries* s) { static_cast<THorizBarSeries*>(s)->Add(9 * kGiB, "nowy"); }},
+      {"fewer bars", false,
+       [](TChart*, TChartSeries* s) {
+         s->Clear();
+         static_cast<THorizBarSeries*>(s)->Add(kGiB, "jeden");
+       }},
+      {"a series setting", false,
+       [](TChart*, TChartSeries* s) { static_cast<THorizBarSeries*>(s)->SetBarWidthPercent(30); }},
+      {"an axis setting", false, [](TChart* c, TChartSeries*) { c->LeftAxis().Visible = true; }},
+      {"a margin", false, [](TChart* c, TChartSeries*) { c->SetMarginTop(30); }},
+      {"the size", false, [](TChart* c, TChartSeries*) { c->resize(300, 120); }},
+      {"the legend", true, [](TChart* c, TChartSeries*) { c->Legend().Visible = false; }},
+      {"the pie's rotation", true,
+       [](TChart*, TChartSeries* s) { static_cast<TPieSeries*>(s)->SetRotationAngle(90); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto build = [&](ChartWindow& window) {
+      if (c.pie) {
+        TPieSeries* pie = SetUpPie(window.Chart());
+        pie->AddPie(0.3 * kGiB, "Rozmiar Katalogu");
+        pie->AddPie(0.7 * kGiB, "Reszta Dysku");
+      } else {
+        THorizBarSeries* bars = SetUpBars(window.Chart());
+        for (const Subdir& d : kTwelve) bars->Add(d.bytes, d.name, clDefault);
+      }
+    };
+    ChartWindow painted(c.pie ? 238 : 528, c.pie ? 210 : 170);
+    build(painted);
+    painted.Show();
+    painted.Grab("/tmp/chart_hit_before.png");
+    const HitAnswers before = AskHitTests(painted.Chart());
+    c.change(painted.Chart(), painted.Chart()->Series(0));
+    const HitAnswers after = AskHitTests(painted.Chart());
+
+    ChartWindow fresh(c.pie ? 238 : 528, c.pie ? 210 : 170);
+    build(fresh);
+    c.change(fresh.Chart(), fresh.Chart()->Series(0));
+    EXPECT_NE(after, before) << "the change moves what the hit tests find";
+    EXPECT_EQ(after, AskHitTests(fresh.Chart()));
+    // And the next paint agrees with them.
+    EXPECT_EQ(painted.Grab("/tmp/chart_hit_after.png"), fresh.Grab("/tmp/chart_hit_fresh.png"));
+  }
 }
 
 TEST(ChartBars, EmptyChartShowsTheOutlinedWallAndNoValueLabels) {
