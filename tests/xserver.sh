@@ -5,12 +5,11 @@
 # server may take the display number at once.
 #
 # A display is free when no lock file, no socket file and no abstract socket names it. The
-# abstract socket matters most: a client tries it before the socket file, and it belongs to the
-# network namespace, which a machine may share between containers that each have their own /tmp.
-# Xvfb alone would take display 0 and find the abstract name taken by a server elsewhere, and
-# clients would knock on that server's door. So the number is drawn at random from a range few
-# servers use, checked, and the server is asked for its root window before anyone relies on it;
-# a start that fails for any reason is tried again on another number.
+# abstract socket is the one a client tries first, and it belongs to the network namespace, which
+# containers may share while each has its own /tmp: a server elsewhere may hold a display that
+# looks free here. So the number is drawn at random from a range few servers use and checked, the
+# server is asked for its root window before anyone relies on it, and a start that fails for any
+# reason is tried again on another number.
 #
 # The server runs with -noreset. Without it an X server starts afresh whenever its last client
 # leaves, and a client that knocks meanwhile is turned away ("could not connect to display"):
