@@ -39,8 +39,8 @@ TChart::~TChart() {
 
 void TChart::AddSeries(std::unique_ptr<TChartSeries> series) {
   series->SetParentChart(this);
-  Changing(series_).push_back(std::move(series));
-  update();
+  series_.push_back(std::move(series));
+  SeriesChanged();
 }
 
 TColor TChart::DefaultColor(int index) {
