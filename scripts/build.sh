@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+export CCACHE_BASEDIR="$PWD"
 dir=build
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 targets=()

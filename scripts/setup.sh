@@ -5,14 +5,16 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
   fonts-liberation fonts-dejavu-core adwaita-icon-theme
   xvfb xauth xdotool x11-apps x11-utils imagemagick openbox
   desktop-file-utils appstream dpkg-dev file man-db
-  dbus dbus-daemon at-spi2-core python3-pyatspi
+  dbus dbus-daemon at-spi2-core python3-pyatspi orca
+  qt6-tools-dev qt6-l10n-tools qt6-wayland weston
+  libfuse3-dev fuse3 clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(ncdu gdu time python3)
