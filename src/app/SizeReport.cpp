@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/DirSearch.h"
+#include "platform/DiskCalls.h"
 #include "platform/Drives.h"
 #include "vcl/Classes.h"
 
@@ -46,31 +47,48 @@ std::vector<SubdirSize> SortedSubdirs(const platform::WalkBreakdown& breakdown) 
 
 // One walk of the target gives its totals and, when asked, each subdirectory's bytes.
 void MeasureTree(const SizeReportRequest& request, const std::atomic<bool>* cancel,
-                 SizeReport& report) {
+                 platform::WalkProgress* progress, SizeReport& report) {
   platform::WalkBreakdown breakdown;
-  SumDirectory(request.Target, report.Totals, cancel, request.WithSubdirs ? &breakdown : nullptr);
+  SumDirectory(request.Target, report.Totals, cancel, request.WithSubdirs ? &breakdown : nullptr,
+               progress);
   if (request.WithSubdirs && !Cancelled(cancel)) report.Subdirs = SortedSubdirs(breakdown);
+}
+
+// A drive figure of the target, else of the list's directory when the target cannot be asked.
+std::int64_t DiskFigure(std::int64_t (*query)(int, const std::string&),
+                        const SizeReportRequest& request) {
+  const std::int64_t figure = query(request.DriveNumber, request.Target);
+  if (figure >= 0 || request.ListDirectory.empty() || request.ListDirectory == request.Target)
+    return figure;
+  return query(request.DriveNumber, request.ListDirectory);
 }
 
 }  // namespace
 
-SizeReport MeasureSizeReport(const SizeReportRequest& request, const std::atomic<bool>* cancel) {
+SizeReport MeasureSizeReport(const SizeReportRequest& request, const std::atomic<bool>* cancel,
+                             platform::WalkProgress* progress) {
   SizeReport report;
+  // The flag lives as long as the call (the ticket goes first); the gate only reads it.
+  const std::shared_ptr<const std::atomic<bool>> stop(std::shared_ptr<void>(), cancel);
+  const platform::DiskTicket asked = platform::WaitAndBeginDiskCall(request.Target, stop);
+  if (!asked) return report;  // told to stop while the disk was stuck
   // Both queries come before the walk, as the report has always made them.
-  report.Capacity = platform::DiskSize(request.DriveNumber, request.Target);
+  report.Capacity = DiskFigure(platform::DiskSize, request);
   if (Cancelled(cancel)) return report;
-  report.FreeSpace = platform::DiskFree(request.DriveNumber, request.Target);
+  report.FreeSpace = DiskFigure(platform::DiskFree, request);
   if (Cancelled(cancel)) return report;
-  MeasureTree(request, cancel, report);
+  MeasureTree(request, cancel, progress, report);
   return report;
 }
 
 void SumDirectory(const std::string& path, platform::WalkTotals& totals,
-                  const std::atomic<bool>* cancel, platform::WalkBreakdown* breakdown) {
+                  const std::atomic<bool>* cancel, platform::WalkBreakdown* breakdown,
+                  platform::WalkProgress* progress) {
   CallWalkHook(path);
   platform::WalkOptions options;
   options.Cancel = cancel;
   options.Breakdown = breakdown;
+  options.Progress = progress;
   platform::WalkTree(path, totals, options);
 }
 

@@ -15,6 +15,10 @@ struct SizeReportRequest {
   std::string Target;        // the directory measured, ending in '/'
   int DriveNumber = 0;       // asked for the capacity and the free space
   bool WithSubdirs = false;  // the grid or the bars are on: measure each subdirectory too
+  // The directory the list shows (the target's parent, or the target itself at a drive root):
+  // where the target cannot be opened (gone since it was listed), the drive's figures are asked
+  // of it, which lies on the same drive.
+  std::string ListDirectory;
 };
 
 struct SubdirSize {
@@ -31,16 +35,21 @@ struct SizeReport {
   std::vector<SubdirSize> Subdirs;
 };
 
-// Measures everything a report shows. When `cancel` turns true it ends soon, leaving partial
-// figures for the caller to discard. Exceptions of the platform's queries pass through.
+// Measures everything a report shows. First it waits while a call to the target's disk is stuck
+// (a share that does not answer), and holds the disk as asked while it measures. When `cancel`
+// turns true it ends soon, leaving partial figures for the caller to discard; `progress`, when
+// given, follows what the walk has counted so far. Exceptions of the platform's queries pass
+// through.
 SizeReport MeasureSizeReport(const SizeReportRequest& request,
-                             const std::atomic<bool>* cancel = nullptr);
+                             const std::atomic<bool>* cancel = nullptr,
+                             platform::WalkProgress* progress = nullptr);
 
 // Adds the bytes, files and directories of the whole tree at `path` (ending in '/') to `totals`;
 // with `breakdown`, also tells what of it lies in each immediate subdirectory.
 void SumDirectory(const std::string& path, platform::WalkTotals& totals,
                   const std::atomic<bool>* cancel = nullptr,
-                  platform::WalkBreakdown* breakdown = nullptr);
+                  platform::WalkBreakdown* breakdown = nullptr,
+                  platform::WalkProgress* progress = nullptr);
 
 // The names of the immediate subdirectories of `dir`, "." and ".." left out, in the order the
 // platform lists them.

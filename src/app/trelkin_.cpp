@@ -17,6 +17,7 @@
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "platform/TreeWalk.h"
 #include "vcl/VirtualKeys.h"
 
 TForm1* Form1 = nullptr;
@@ -59,6 +60,24 @@ class ReportScope {
   bool& reporting_;
 };
 
+// The header's value labels as a report found them, to be put back when it is stopped.
+class HeaderBefore {
+ public:
+  explicit HeaderBefore(std::vector<TLabel*> labels) : labels_(std::move(labels)) {
+    for (TLabel* label : labels_) captions_.push_back(label->Caption());
+    hint_ = labels_.front()->Hint();
+  }
+  void Restore() const {
+    for (std::size_t i = 0; i < labels_.size(); ++i) labels_[i]->SetCaption(captions_[i]);
+    labels_.front()->SetHint(hint_);
+  }
+
+ private:
+  std::vector<TLabel*> labels_;  // the path's label first: its hint is kept too
+  std::vector<std::string> captions_;
+  std::string hint_;
+};
+
 // The first entry equal to `text`: byte for byte if there is one (two names may differ only in
 // case here), else ignoring case.
 template <class List>
@@ -82,6 +101,10 @@ TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
   CurrentDir.clear();
   SizeTexts = std::make_unique<TStringList>();
   Subdirs = std::make_unique<TStringList>();
+}
+
+TForm1::~TForm1() {
+  platform::SetDriveLabelsListener({});
 }
 
 std::string TForm1::FormatSize(std::int64_t bytes) const {
@@ -112,6 +135,9 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
     label->SetCaption("");
   }
 
+  // The drives' labels are read off this thread; the list shows each one as it comes in.
+  platform::SetDriveLabelsListener(
+      Application->Poster(ComboBox1, [this] { ComboBox1->Invalidate(); }));
   const std::vector<std::string> drives = platform::LogicalDrives();
   const int driveCount = std::min<int>(static_cast<int>(drives.size()), kMaxDrives);
   for (int i = 0; i < driveCount; ++i) {
@@ -135,25 +161,51 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   RefillDirList();
 }
 
-void TForm1::ListSubdirs(const std::string& Dir) {
-  for (const std::string& name : SubdirectoryNames(Dir)) Subdirs->Add(name);
+bool TForm1::ListSubdirs(const std::string& Dir) {
+  const unsigned generation = ListingGeneration;
+  const std::optional<std::vector<std::string>> names =
+      Application->AskDisk<std::vector<std::string>>(
+          this, Dir, [Dir] { return SubdirectoryNames(Dir); },
+          [this, generation](std::vector<std::string> late) { LateListing(generation, late); });
+  if (!names) return false;
+  for (const std::string& name : *names) Subdirs->Add(name);
+  return true;
 }
 
+// A listing that does not answer in time leaves the list as for a directory that cannot be
+// listed, and fills it when the answer comes.
 void TForm1::RefillDirList(const std::optional<std::string>& select) {
+  ++ListingGeneration;
+  PendingSelect = select;
   Subdirs->Clear();
   ListBox1->Items()->Clear();
   ListSubdirs(CurrentDir);
+  ShowDirList(select);
+}
+
+void TForm1::ShowDirList(const std::optional<std::string>& select) {
   Subdirs->Sort();
   Subdirs->Insert(0, "..");
   ListBox1->Items()->BeginUpdate();
+  ListBox1->Items()->Clear();
   ListBox1->Items()->AddStrings(*Subdirs);
   ListBox1->Items()->EndUpdate();
   Subdirs->Clear();
   ListBox1->SetItemIndex(select ? FindEntry(ListBox1, *select) : 0);
 }
 
-// The measuring runs off the GUI thread (the window stays painted, input waits); what it found is
-// shown only when it has all been found, so a report abandoned at the program's end shows nothing.
+void TForm1::LateListing(unsigned generation, const std::vector<std::string>& names) {
+  if (generation != ListingGeneration) return;  // another directory, or asked again since
+  ++ListingGeneration;
+  Subdirs->Clear();
+  for (const std::string& name : names) Subdirs->Add(name);
+  ShowDirList(PendingSelect);
+}
+
+// The measuring runs off the GUI thread (the window stays painted, input waits); after half a
+// second the header follows what has been counted so far. What it found is shown only when it
+// has all been found; a report stopped with Escape (or abandoned at the program's end) puts the
+// header back as it was and shows nothing.
 void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
   if (Reporting) return;  // a report never starts inside another
   const int index = ListBox1->ItemIndex();
@@ -165,8 +217,11 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
   } else {
     request.Target = CurrentDir + ListBox1->Items()->Strings(index) + "/";
   }
+  request.ListDirectory = CurrentDir;
 
   ReportScope scope(Subdirs, SizeTexts, Reporting);
+  BlankStalePanes();
+  const HeaderBefore header({Label8, Label9, Label10, Label11, Label14, Label16, Label18});
   TotalBytes = 0;
   FileCount = 0;
   DirCount = 0;
@@ -174,9 +229,21 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
   request.DriveNumber = drive >= 0 && drive < kMaxDrives ? DriveNumbers[drive] : 0;
   request.WithSubdirs = ShowBars || ShowList;
 
+  // Shared with the measuring, which may outlive a stopped report.
+  const auto progress = std::make_shared<platform::WalkProgress>();
+  TBackgroundWait wait;
+  wait.OnTick = [this, target = request.Target, progress] {
+    ShowRunningFigures(target, *progress);
+  };
   const std::optional<SizeReport> report = Application->RunInBackground(
-      [request](const std::atomic<bool>& cancel) { return MeasureSizeReport(request, &cancel); });
-  if (!report) return;
+      [request, progress](const std::atomic<bool>& cancel) {
+        return MeasureSizeReport(request, &cancel, progress.get());
+      },
+      wait);
+  if (!report) {
+    header.Restore();
+    return;
+  }
   TotalBytes = report->Totals.Bytes;
   FileCount = report->Totals.Files;
   DirCount = report->Totals.Dirs;
@@ -187,8 +254,33 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
     // The rest of the drive is never negative, also when the capacity is unknown.
     const std::int64_t rest = report->Capacity > TotalBytes ? report->Capacity - TotalBytes : 0;
     Series1->AddPie(static_cast<double>(rest), "Reszta Dysku ", clBlue);
+    PieStale = false;
   }
   if (ShowBars || ShowList) ShowReportSubdirs(report->Subdirs);
+}
+
+void TForm1::ShowRunningFigures(const std::string& target, const platform::WalkProgress& progress) {
+  Label8->SetCaption(target);
+  Label8->SetHint(target);
+  Label9->SetCaption(
+      FormatSize(static_cast<std::int64_t>(progress.Bytes.load(std::memory_order_relaxed))));
+  Label14->SetCaption(
+      CountText(static_cast<std::int32_t>(progress.Files.load(std::memory_order_relaxed))));
+  Label16->SetCaption(
+      CountText(static_cast<std::int32_t>(progress.Dirs.load(std::memory_order_relaxed))));
+  // The drive's figures and the share come with the result; an earlier report's would be wrong
+  // beside the new path.
+  for (TLabel* label : {Label10, Label11, Label18}) label->SetCaption("");
+}
+
+void TForm1::BlankStalePanes() {
+  if (PieStale && ShowPie) Series1->Clear();
+  if (BarsStale && ShowBars) Series2->Clear();
+  if (ListStale && ShowList) {
+    StringGrid1->SetRowCount(2);
+    StringGrid1->SetCells(0, 1, "");
+    StringGrid1->SetCells(1, 1, "");
+  }
 }
 
 void TForm1::ShowReportHeader(const std::string& target, const SizeReport& report) {
@@ -224,6 +316,8 @@ void TForm1::ShowReportSubdirs(const std::vector<SubdirSize>& subdirs) {
     if (ShowList) SizeTexts->Add(FormatSize(subdir.Bytes));
     if (ShowBars) Series2->Add(static_cast<double>(subdir.Bytes), subdir.Name, clDefault);
   }
+  ListStale = ListStale && !ShowList;
+  BarsStale = BarsStale && !ShowBars;
   if (ShowList) {
     if (Subdirs->Count() == 0) Subdirs->Add("");
     Subdirs->Insert(0, "Nazwa podkatalogu");
@@ -241,7 +335,10 @@ void TForm1::ComboBox1Change(TObject* /*Sender*/) {
   const int index = ComboBox1->ItemIndex();
   if (index < 0) return;
   CurrentDir = ComboBox1->Items()->Strings(index);
-  platform::SetCurrentDir(CurrentDir);
+  // The process's directory follows the drive; a drive that does not answer leaves it where it
+  // was, as one without a medium does.
+  const std::string root = CurrentDir;
+  Application->AskDisk<bool>(this, root, [root] { return platform::SetCurrentDir(root); });
   Edit1->SetText(CurrentDir);
   RefillDirList();
 }
@@ -277,9 +374,13 @@ void TForm1::ApplyNameColumnWidth() {
 }
 
 void TForm1::Kolko1Click(TObject* /*Sender*/) {
+  const bool pieWas = ShowPie, listWas = ShowList, barsWas = ShowBars;
   ShowPie = Kolko1->Checked();
   ShowList = Lista1->Checked();
   ShowBars = Wykres21->Checked();
+  PieStale = PieStale || (ShowPie && !pieWas);
+  ListStale = ListStale || (ShowList && !listWas);
+  BarsStale = BarsStale || (ShowBars && !barsWas);
 
   Chart1->SetVisible(ShowPie);
   StringGrid1->SetVisible(ShowList);

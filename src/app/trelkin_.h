@@ -24,6 +24,7 @@ class TXPManifest : public TObject {};
 class TForm1 : public TForm {
  public:
   explicit TForm1(TApplication* Owner);
+  ~TForm1() override;
 
   TPopupMenu* PopupMenu1;
   TMenuItem* Pokarozmiarkatalogu1;
@@ -119,9 +120,16 @@ class TForm1 : public TForm {
   void CreateBarChart();
   void CreateSubdirGrid();
   void CreateMenus();
-  void ListSubdirs(const std::string& Dir);
+  // Appends the subdirectories of `Dir` to Subdirs. The listing runs on a disk thread; false
+  // when it has not answered in time (its disk may not answer at all): then Subdirs gets
+  // nothing, and the list is filled when the answer comes, if `Dir` is still shown by then.
+  bool ListSubdirs(const std::string& Dir);
   // Without a name the ".." entry is selected; with one, the first entry equal to it.
   void RefillDirList(const std::optional<std::string>& select = std::nullopt);
+  // Fills ListBox1 from Subdirs and selects as RefillDirList does.
+  void ShowDirList(const std::optional<std::string>& select);
+  // A listing that answered after its deadline, for the refill `generation`.
+  void LateListing(unsigned generation, const std::vector<std::string>& names);
   void ApplyNameColumnWidth();
   // Aligns a shown pane as the view table says, gives it its share of Panel5's height `h` and
   // places its splitter.
@@ -129,6 +137,10 @@ class TForm1 : public TForm {
   // The size report's display: the header labels and the share; the grid and the bars.
   void ShowReportHeader(const std::string& target, const SizeReport& report);
   void ShowReportSubdirs(const std::vector<SubdirSize>& subdirs);
+  // While a report measures: its target and what has been counted so far.
+  void ShowRunningFigures(const std::string& target, const platform::WalkProgress& progress);
+  // Panes switched on since the last report filled them show nothing of an earlier one.
+  void BlankStalePanes();
 
   std::unique_ptr<TStringList> SizeTexts;
   std::string CurrentDir;
@@ -141,6 +153,14 @@ class TForm1 : public TForm {
   std::int32_t FileCount = 0;
   std::int32_t DirCount = 0;
   bool Reporting = false;  // a size report is running
+  // Counts the refills of the directory list, so that a late listing fills only the one it is
+  // for, and only while no other has been asked for since.
+  unsigned ListingGeneration = 0;
+  std::optional<std::string> PendingSelect;  // the selection of the refill still waiting
+  // Panes switched on since a report last filled them: pie, grid, bars.
+  bool PieStale = false;
+  bool ListStale = false;
+  bool BarsStale = false;
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,7 @@
 #include "platform/Drives.h"
 
 #include "platform/DirEntries.h"
+#include "platform/DiskCalls.h"
 #include "platform/Paths.h"
 
 #include <dirent.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -121,9 +123,13 @@ DriveOverrides CurrentOverrides() {
   return g_overrides;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// A mount point that is a directory, told from what the kernel holds already: neither the file
+// system under it nor one mounted on it is asked (a share whose server is gone would not answer).
+bool IsDirectoryMountPoint(const std::string& path) {
+  struct statx sx;
+  return statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
+               STATX_TYPE, &sx) == 0 &&
+         (sx.stx_mask & STATX_TYPE) && S_ISDIR(sx.stx_mode);
 }
 
 // The mount that is visible at a mount point: the last one in the table there.
@@ -134,22 +140,49 @@ const MountEntry* VisibleMount(const std::vector<MountEntry>& mounts, const std:
   return found;
 }
 
-// What the drive list shows of a drive, read once for each state of the mount table.
+// The mount of those in `entries` that holds `path` (see MountIdOf).
+std::uint64_t MountIdIn(const std::vector<MountEntry>& entries, const std::string& path) {
+  const MountEntry* best = nullptr;
+  for (const MountEntry& m : entries) {
+    const std::string& point = m.MountPoint;
+    const bool contains =
+        point == "/" || (path.compare(0, point.size(), point) == 0 &&
+                         (path.size() == point.size() || path[point.size()] == '/'));
+    if (contains && (best == nullptr || point.size() >= best->MountPoint.size())) best = &m;
+  }
+  return best != nullptr ? best->Id : 0;
+}
+
+// What the drive list shows of a drive: its type, read with the mount table, and its label,
+// read off the calling thread once for each state of the table.
 struct DriveFacts {
   DriveKind Type = DRIVE_UNKNOWN;
-  bool LabelRead = false;
-  std::string Label;
 };
 
-DriveFacts ReadDriveFacts(const std::vector<MountEntry>& entries, const std::string& drive);
+enum class LabelState { Pending, Read, Unreadable };
+
+struct DriveLabel {
+  LabelState State = LabelState::Pending;
+  std::string Text;
+};
+
+// The labels of one state of the table, filled in by the disk threads as they come.
+struct DriveLabels {
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  std::vector<DriveLabel> Labels;  // one for each drive of the snapshot
+};
 
 struct MountSnapshot {
   std::vector<MountEntry> Entries;
   std::vector<std::string> Drives;
   std::vector<DriveFacts> Facts;  // one for each of Drives
-  bool Fake = false;              // made from the test seam's text, kept in FakeText
+  std::shared_ptr<DriveLabels> Labels = std::make_shared<DriveLabels>();
+  bool Fake = false;  // made from the test seam's text, kept in FakeText
   std::string FakeText;
 };
+
+void ReadDriveLabels(const MountSnapshot& snapshot);
 
 // The mount table, the drive list made from it and what each drive is, re-read only when the
 // kernel reports a change (poll on mountinfo signals POLLPRI after a mount or unmount), so that
@@ -185,10 +218,14 @@ class MountTable {
     auto fresh = std::make_shared<MountSnapshot>();
     fresh->Entries = ParseMountInfo(text);
     fresh->Drives = UsableDrives(fresh->Entries);
-    for (const std::string& drive : fresh->Drives)
-      fresh->Facts.push_back(ReadDriveFacts(fresh->Entries, drive));
+    for (const std::string& drive : fresh->Drives) {
+      const MountEntry* mount = VisibleMount(fresh->Entries, WithoutClosingSlash(drive));
+      fresh->Facts.push_back({mount != nullptr ? DriveTypeOfMount(*mount, "/sys") : DRIVE_UNKNOWN});
+    }
+    fresh->Labels->Labels.resize(fresh->Drives.size());
     fresh->Fake = fake;
     if (fake) fresh->FakeText = text;
+    ReadDriveLabels(*fresh);
     return fresh;
   }
 
@@ -201,7 +238,7 @@ class MountTable {
                                   const MountEntry* m =
                                       VisibleMount(entries, WithoutClosingSlash(drive));
                                   if (m != nullptr && IsNetworkFs(m->FsType)) return false;
-                                  return !IsDirectory(drive);
+                                  return !IsDirectoryMountPoint(drive);
                                 }),
                  drives.end());
     return drives;
@@ -346,17 +383,56 @@ bool ReadVolumeLabel(const std::string& root, const MountEntry& mount, std::stri
   return true;
 }
 
-DriveFacts ReadDriveFacts(const std::vector<MountEntry>& entries, const std::string& drive) {
-  DriveFacts facts;
-  const MountEntry* mount = VisibleMount(entries, WithoutClosingSlash(drive));
-  if (mount == nullptr) return facts;
-  facts.Type = DriveTypeOfMount(*mount, "/sys");
-  // A share's server may be gone; asking it would hang the caller. Shares carry no label.
-  if (IsNetworkFs(mount->FsType))
-    facts.LabelRead = true;
-  else
-    facts.LabelRead = ReadVolumeLabel(drive, *mount, facts.Label);
-  return facts;
+std::mutex g_labelsListenerMutex;
+std::function<void()> g_labelsListener;
+
+void TellLabelCameIn() {
+  std::function<void()> listener;
+  {
+    std::lock_guard<std::mutex> lock(g_labelsListenerMutex);
+    listener = g_labelsListener;
+  }
+  if (listener) listener();
+}
+
+void StoreLabel(DriveLabels& labels, std::size_t index, LabelState state, std::string text) {
+  {
+    std::lock_guard<std::mutex> lock(labels.Mutex);
+    labels.Labels[index] = {state, std::move(text)};
+  }
+  labels.Changed.notify_all();
+  TellLabelCameIn();
+}
+
+// Each drive's label on a disk thread of its own, so that a volume that does not answer holds up
+// neither the caller nor the other drives. A share's server may be gone: shares carry no label
+// and are never asked.
+void ReadDriveLabels(const MountSnapshot& snapshot) {
+  for (std::size_t i = 0; i < snapshot.Drives.size(); ++i) {
+    const std::string& drive = snapshot.Drives[i];
+    const MountEntry* mount = VisibleMount(snapshot.Entries, WithoutClosingSlash(drive));
+    if (mount == nullptr) {
+      snapshot.Labels->Labels[i].State = LabelState::Unreadable;
+      continue;
+    }
+    if (IsNetworkFs(mount->FsType)) {
+      snapshot.Labels->Labels[i].State = LabelState::Read;
+      continue;
+    }
+    DiskTicket ticket =
+        BeginDiskCallOn(MountIdIn(snapshot.Entries, drive), DiskClock::now() + kDiskDeadline);
+    if (!ticket) {
+      snapshot.Labels->Labels[i].State = LabelState::Unreadable;
+      continue;
+    }
+    RunOnDiskThread([labels = snapshot.Labels, i, drive, entry = *mount,
+                     ticket = std::make_shared<DiskTicket>(std::move(ticket))] {
+      std::string label;
+      const bool read = ReadVolumeLabel(drive, entry, label);
+      ticket->Release();
+      StoreLabel(*labels, i, read ? LabelState::Read : LabelState::Unreadable, std::move(label));
+    });
+  }
 }
 
 // The directory is opened as the walk opens it, following no link: a link put in its place
@@ -386,6 +462,7 @@ std::vector<MountEntry> ParseMountInfo(const std::string& text) {
     const std::string& devices = f[2];
     const std::size_t colon = devices.find(':');
     MountEntry m;
+    m.Id = std::strtoull(f[0].c_str(), nullptr, 10);
     if (colon == std::string::npos || !ParseUnsigned(devices.substr(0, colon), m.Major) ||
         !ParseUnsigned(devices.substr(colon + 1), m.Minor))
       continue;
@@ -500,10 +577,35 @@ bool GetVolumeLabel(const std::string& rootPath, std::string& label) {
   label.clear();
   if (!IsDriveRoot(WithClosingSlash(rootPath))) return false;
   const auto snapshot = CurrentSnapshot();
-  const DriveFacts* facts = FactsOf(*snapshot, rootPath);
-  if (facts == nullptr || !facts->LabelRead) return false;
-  label = facts->Label;
+  const std::string root = WithClosingSlash(rootPath);
+  const auto found = std::find(snapshot->Drives.begin(), snapshot->Drives.end(), root);
+  if (found == snapshot->Drives.end()) return false;
+  DriveLabels& labels = *snapshot->Labels;
+  std::lock_guard<std::mutex> lock(labels.Mutex);
+  const DriveLabel& kept =
+      labels.Labels[static_cast<std::size_t>(found - snapshot->Drives.begin())];
+  if (kept.State != LabelState::Read) return false;
+  label = kept.Text;
   return true;
+}
+
+void SetDriveLabelsListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(g_labelsListenerMutex);
+  g_labelsListener = std::move(listener);
+}
+
+bool WaitForDriveLabels(std::chrono::milliseconds wait) {
+  const auto snapshot = CurrentSnapshot();
+  DriveLabels& labels = *snapshot->Labels;
+  std::unique_lock<std::mutex> lock(labels.Mutex);
+  return labels.Changed.wait_for(lock, wait, [&labels] {
+    return std::none_of(labels.Labels.begin(), labels.Labels.end(),
+                        [](const DriveLabel& l) { return l.State == LabelState::Pending; });
+  });
+}
+
+std::uint64_t MountIdOf(const std::string& path) {
+  return MountIdIn(CurrentSnapshot()->Entries, path);
 }
 
 void SetDriveOverrides(DriveOverrides overrides) {

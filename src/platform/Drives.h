@@ -1,6 +1,7 @@
 // Drives: the mount points of storage file systems, and what the program asks of them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 namespace platform {
 
 struct MountEntry {
+  std::uint64_t Id = 0;    // the mount's id, unique among the mounts that exist at one time
   std::string MountPoint;  // unescaped, no closing '/' except for "/"
   std::string FsType;
   std::string Source;
@@ -25,6 +27,11 @@ std::vector<std::string> DrivesFromMounts(const std::vector<MountEntry>& mounts)
 
 // This machine's drives (or the test seam's), in order.
 std::vector<std::string> LogicalDrives();
+
+// The id of the mount that holds the absolute path `path`: the last mounted of those whose mount
+// point is the longest that contains it, read from the mount table alone (no disk is touched);
+// 0 when the table has none.
+std::uint64_t MountIdOf(const std::string& path);
 
 // The drive part of a path: the longest drive containing it, without its closing '/'.
 std::string DrivePart(const std::string& path);
@@ -49,8 +56,15 @@ DriveKind GetDriveType(const std::string& rootPath);
 // The type of one mount, looking its block device up under sysRoot ("/sys"; tests pass a tree
 // of their own).
 DriveKind DriveTypeOfMount(const MountEntry& mount, const std::string& sysRoot);
-// False when the volume cannot be asked; an unlabeled volume gives "" and true.
+// False when the volume cannot be asked, or has not answered yet; an unlabeled volume gives ""
+// and true. Labels are read off the calling thread whenever the mount table changes (a volume
+// may not answer); `listener` of SetDriveLabelsListener hears of each one that comes in.
 bool GetVolumeLabel(const std::string& rootPath, std::string& label);
+// Called on the thread that read it whenever a drive's label has come in. Empty: nobody.
+void SetDriveLabelsListener(std::function<void()> listener);
+// Waits until the labels of the current mount table have all been read (or given up on), at most
+// `wait`; false when some are still out.
+bool WaitForDriveLabels(std::chrono::milliseconds wait);
 
 // Test seam: replaces the drive list, types, labels and disk space. Pass empty functions to
 // restore.

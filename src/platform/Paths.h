@@ -6,6 +6,8 @@
 namespace platform {
 
 std::string GetCurrentDir();  // no closing '/' except for "/"
+// Changes the process's directory; true when it is `path` afterwards. Calls from several threads
+// end with the newest asked for in place, also when an older one returns last.
 bool SetCurrentDir(const std::string& path);
 // Lexical: joins, drops ".", resolves ".." (never above the drive part) and repeated slashes,
 // keeps a closing '/'. Links are not resolved.

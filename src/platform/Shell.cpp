@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "platform/DiskCalls.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 
@@ -175,6 +177,18 @@ int FileIconIndex(SmallIconList& list, const std::string& path, const struct sta
   return list.IndexOf(QStringLiteral("text-x-generic"));
 }
 
+// What a path is, a link taken for what it points at where that can be asked. The POSIX calls take
+// the name's bytes as they are; Qt's file classes drop invalid UTF-8.
+std::optional<struct stat> StatFollowingLink(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return std::nullopt;
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target;
+    if (stat(path.c_str(), &target) == 0) st = target;
+  }
+  return st;
+}
+
 std::mutex g_openerMutex;
 std::function<void(const std::string&)> g_linkOpener;
 
@@ -196,13 +210,12 @@ int SmallIconIndex(const std::string& path) {
   const std::string root = WithClosingSlash(directory);
   if (IsDriveRoot(root))
     return list->IndexOf(QString::fromLatin1(DriveIconName(GetDriveType(root))));
-  // The POSIX calls take the name's bytes as they are; Qt's file classes drop invalid UTF-8.
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return 0;
-  if (S_ISLNK(st.st_mode)) {
-    struct stat target;
-    if (stat(path.c_str(), &target) == 0) st = target;
-  }
+  // Asked on a disk thread for a short while: a painting window must not wait long on a disk
+  // that does not answer (and one that has a call stuck is not asked at all: no icon).
+  const std::optional<std::optional<struct stat>> answer = CallDisk<std::optional<struct stat>>(
+      path, [path] { return StatFollowingLink(path); }, kQuickDiskDeadline);
+  if (!answer || !*answer) return 0;
+  const struct stat& st = **answer;
   if (S_ISDIR(st.st_mode)) {
     const std::string home = HomeDirectory();
     if (!home.empty() && directory == WithoutClosingSlash(home))

@@ -35,6 +35,14 @@ struct WalkBreakdown {
   std::vector<SubtreeTotals> Subdirs;
 };
 
+// What a walk has counted so far, for another thread to read while it runs (a window's running
+// figures): the walk adds to it as it goes, and it ends equal to what the walk adds to its totals.
+struct WalkProgress {
+  std::atomic<std::uint64_t> Bytes{0};
+  std::atomic<std::uint32_t> Files{0};
+  std::atomic<std::uint32_t> Dirs{0};
+};
+
 struct WalkOptions {
   // Worker threads. 0 takes one per core, and more while the walk waits on the disk; 1 walks on
   // the calling thread alone. Fewer are used where the open-file limit leaves too few
@@ -44,6 +52,8 @@ struct WalkOptions {
   const std::atomic<bool>* Cancel = nullptr;
   // When given, filled with the walk's totals split at its start (emptied first).
   WalkBreakdown* Breakdown = nullptr;
+  // When given, kept up to date as the walk counts.
+  WalkProgress* Progress = nullptr;
 };
 
 // Adds to `totals` (never resets them). `path` ends in '/'; a path with a link on its way adds

@@ -36,11 +36,15 @@ class ComboBoxAccessible : public QAccessibleWidget {
   QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
   void doAction(const QString& action) override {
     if (action != showMenuAction() && action != pressAction()) return;
-    if (Box()->view() && Box()->view()->isVisible()) {
-      Box()->hidePopup();
-    } else {
-      Box()->showPopup();
-    }
+    // Asked while the program is busy, it waits as input does.
+    TComboBox* box = Box();
+    Application->WhenNotWaiting(box, [box] {
+      if (box->view() && box->view()->isVisible()) {
+        box->hidePopup();
+      } else {
+        box->showPopup();
+      }
+    });
   }
 
  private:

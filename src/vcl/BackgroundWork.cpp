@@ -1,27 +1,86 @@
 // The application object's background work: a worker thread, and a GUI thread that waits for it
-// with its windows painted and the user's input held.
+// with its windows painted and the user's input held; questions to disks that may not answer.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 
+#include "platform/DiskCalls.h"
 #include "vcl/Forms.h"
 #include "vcl/InputHold.h"
+
+namespace {
+
+// A window or control that a late answer is for: made and read on the GUI thread only, while any
+// thread may hold it.
+using Guard = std::shared_ptr<QPointer<QObject>>;
+
+Guard GuardOf(QObject* owner) {
+  return owner != nullptr ? std::make_shared<QPointer<QObject>>(owner) : nullptr;
+}
+
+// From any thread: runs `action` on the GUI thread, unless the guarded object is gone by then.
+void PostGuarded(const Guard& guard, std::function<void()> action) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  QMetaObject::invokeMethod(
+      app,
+      [guard, action = std::move(action)] {
+        if (!guard || !guard->isNull()) FireEvent(action);
+      },
+      Qt::QueuedConnection);
+}
+
+// Runs `work` for the disk of `path` on a disk thread once that disk is free, then `late` on the
+// GUI thread.
+void AskWhenFree(const Guard& guard, const std::string& path, const std::function<void()>& work,
+                 const std::function<void()>& late) {
+  platform::WhenDiskFree(path, [guard, path, work, late] {
+    platform::RunOnDiskThread([guard, path, work, late] {
+      platform::DiskTicket ticket =
+          platform::BeginDiskCall(path, platform::DiskClock::now() + platform::kDiskDeadline);
+      if (!ticket) {
+        AskWhenFree(guard, path, work, late);
+        return;
+      }
+      work();
+      ticket.Release();
+      PostGuarded(guard, late);
+    });
+  });
+}
+
+}  // namespace
 
 // Shared by the GUI thread and the worker; it lives as long as either needs it, so a worker
 // abandoned at the program's end never touches freed memory.
 struct TApplication::BackgroundJob {
   std::function<void(const std::atomic<bool>&)> Work;
-  std::atomic<bool> Cancel{false};
+  std::shared_ptr<std::atomic<bool>> Cancel = std::make_shared<std::atomic<bool>>(false);
   std::atomic<bool> Done{false};
   std::exception_ptr Error;  // written before Done
   // The GUI thread's event dispatcher, which lives as long as the program.
   QAbstractEventDispatcher* Dispatcher = nullptr;
+  // A question to a disk: the wait gives up on it at its deadline or on Escape, and what comes
+  // later goes to Late, posted for the GUI thread by the worker.
+  bool Question = false;
+  std::mutex Mutex;  // guards LetGo against the worker's end
+  bool LetGo = false;
+  std::function<void()> Late;
   // GUI thread only:
   QEventLoop* Loop = nullptr;
   bool Abandoned = false;
+  bool Stopped = false;
+};
+
+struct TApplication::DeferredAction {
+  Guard Owner;
+  std::function<void()> Action;
 };
 
 // The worker tells that it is done only by the flag and by waking the GUI thread's dispatcher
@@ -29,28 +88,37 @@ struct TApplication::BackgroundJob {
 // other, and a worker that ends after the wait was abandoned finds nothing gone.
 void TApplication::RunJob(const std::shared_ptr<BackgroundJob>& job) {
   try {
-    job->Work(job->Cancel);
+    job->Work(*job->Cancel);
   } catch (...) {
     job->Error = std::current_exception();
   }
-  job->Done.store(true, std::memory_order_release);
-  job->Dispatcher->wakeUp();
+  std::function<void()> late;
+  {
+    std::lock_guard<std::mutex> lock(job->Mutex);
+    job->Done.store(true, std::memory_order_release);
+    if (job->LetGo && !job->Error) late = std::move(job->Late);
+  }
+  if (job->Dispatcher != nullptr) job->Dispatcher->wakeUp();
+  if (late) late();
 }
 
-bool TApplication::RunWork(std::function<void(const std::atomic<bool>&)> work) {
+bool TApplication::RunWork(std::function<void(const std::atomic<bool>&)> work,
+                           const TBackgroundWait& wait) {
   if (current_ || ending_) return false;
+  ReapFinishedWork();
   auto job = std::make_shared<BackgroundJob>();
   job->Work = std::move(work);
   job->Dispatcher = QCoreApplication::eventDispatcher();
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !job->Dispatcher) {
-    job->Work(job->Cancel);  // no window to keep painted
+    job->Work(*job->Cancel);  // no window to keep painted
     return true;
   }
   std::thread worker(RunJob, job);
   current_ = job;
-  WaitForWork(*job);
+  WaitForWork(*job, wait);
   current_.reset();
-  if (job->Abandoned) {
+  RunDeferredActions();
+  if (job->Abandoned || job->Stopped) {
     abandoned_.push_back({std::move(worker), job});
     return false;
   }
@@ -59,14 +127,70 @@ bool TApplication::RunWork(std::function<void(const std::atomic<bool>&)> work) {
   return true;
 }
 
-void TApplication::WaitForWork(BackgroundJob& job) {
+bool TApplication::RunDiskWork(QObject* owner, const std::string& path, std::function<void()> work,
+                               std::function<void()> late) {
+  const Guard guard = GuardOf(owner);
+  const auto deadline = platform::DiskClock::now() + platform::kDiskDeadline;
+  auto ticket = std::make_shared<platform::DiskTicket>(platform::BeginDiskCall(path, deadline));
+  if (!*ticket) {
+    if (late) AskWhenFree(guard, path, work, late);
+    return false;
+  }
+  auto job = std::make_shared<BackgroundJob>();
+  job->Question = true;
+  job->Work = [work = std::move(work), ticket](const std::atomic<bool>&) {
+    try {
+      work();
+    } catch (...) {
+      ticket->Release();
+      throw;
+    }
+    ticket->Release();
+  };
+  job->Dispatcher = QCoreApplication::eventDispatcher();
+  if (late) job->Late = [guard, late = std::move(late)] { PostGuarded(guard, late); };
+  platform::RunOnDiskThread([job] { RunJob(job); });
+  if (!current_ && !ending_ && job->Dispatcher != nullptr) {
+    current_ = job;
+    QTimer deadlineTimer;
+    deadlineTimer.setSingleShot(true);
+    QObject::connect(&deadlineTimer, &QTimer::timeout, [&job] {
+      if (job->Loop) job->Loop->quit();
+    });
+    deadlineTimer.start(platform::kDiskDeadline);
+    WaitForWork(*job, {});
+    current_.reset();
+    RunDeferredActions();
+  }
+  {
+    std::lock_guard<std::mutex> lock(job->Mutex);
+    if (!job->Done.load(std::memory_order_acquire)) {
+      job->LetGo = true;
+      return false;
+    }
+  }
+  if (job->Error) std::rethrow_exception(job->Error);
+  return true;
+}
+
+void TApplication::WaitForWork(BackgroundJob& job, const TBackgroundWait& wait) {
   QEventLoop loop;
   job.Loop = &loop;
+  stoppedByUser_ = false;
   // The dispatcher says it is awake after every round of events, the worker's wake-up included.
   QObject::connect(job.Dispatcher, &QAbstractEventDispatcher::awake, &loop, [&job, &loop] {
     if (job.Done.load(std::memory_order_acquire)) loop.quit();
   });
-  InputHold hold;
+  QTimer ticks;
+  if (wait.OnTick) {
+    ticks.setSingleShot(true);
+    QObject::connect(&ticks, &QTimer::timeout, [&ticks, &wait] {
+      ticks.start(wait.TickEvery);
+      FireEvent(wait.OnTick);
+    });
+    ticks.start(wait.FirstTick);
+  }
+  InputHold hold([this] { StopWork(); });
   // Qt's glib dispatcher looks at what was posted or queued before only when woken; a wait begun
   // inside the delivery of such an event would otherwise leave the rest of them waiting too.
   job.Dispatcher->wakeUp();
@@ -81,8 +205,53 @@ void TApplication::WaitForWork(BackgroundJob& job) {
 void TApplication::AbandonWork() {
   if (!current_) return;
   current_->Abandoned = true;
-  current_->Cancel.store(true, std::memory_order_relaxed);
+  if (!current_->Question) current_->Cancel->store(true, std::memory_order_relaxed);
   if (current_->Loop) current_->Loop->quit();
+}
+
+// Escape: work is told to stop and its result dropped; a question to a disk is only no longer
+// waited for, and its answer comes late.
+void TApplication::StopWork() {
+  if (!current_ || current_->Done.load(std::memory_order_acquire)) return;
+  stoppedByUser_ = true;
+  if (!current_->Question) {
+    current_->Stopped = true;
+    current_->Cancel->store(true, std::memory_order_relaxed);
+  }
+  if (current_->Loop) current_->Loop->quit();
+}
+
+void TApplication::WhenNotWaiting(QObject* owner, std::function<void()> action) {
+  if (!current_) {
+    action();
+    return;
+  }
+  deferred_.push_back(
+      std::make_shared<DeferredAction>(DeferredAction{GuardOf(owner), std::move(action)}));
+}
+
+// What was asked meanwhile runs once the handler that waited has returned, in the order asked.
+void TApplication::RunDeferredActions() {
+  std::vector<std::shared_ptr<DeferredAction>> actions;
+  actions.swap(deferred_);
+  for (const auto& deferred : actions) PostGuarded(deferred->Owner, deferred->Action);
+}
+
+std::function<void()> TApplication::Poster(TControl* owner, std::function<void()> action) {
+  return [guard = GuardOf(owner != nullptr ? owner->Widget() : nullptr),
+          action = std::move(action)] { PostGuarded(guard, action); };
+}
+
+// Stopped work that has ended since lets its thread go.
+void TApplication::ReapFinishedWork() {
+  for (auto it = abandoned_.begin(); it != abandoned_.end();) {
+    if (it->Job->Done.load(std::memory_order_acquire)) {
+      it->Worker.join();
+      it = abandoned_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void TApplication::WaitForAbandonedWork() {
@@ -91,11 +260,17 @@ void TApplication::WaitForAbandonedWork() {
 }
 
 void TApplication::EndAbandonedWork() {
-  for (const AbandonedJob& abandoned : abandoned_) {
-    // A walk stuck in a system call (a network share that no longer answers) must not keep the
+  bool stuck = platform::DiskCallsOut() > 0;
+  for (const AbandonedJob& abandoned : abandoned_)
+    if (!abandoned.Job->Done.load(std::memory_order_acquire)) stuck = true;
+  if (stuck) {
+    // Work stuck in a system call (a network share that no longer answers) must not keep the
     // ended program alive, nor may the program's static objects be torn down under it: end the
-    // process here, without their destructors. Nothing is lost: the work only reads.
-    if (!abandoned.Job->Done.load(std::memory_order_acquire)) std::quick_exit(0);
+    // process here, without their destructors, once the display has been told that the windows
+    // are gone (the process itself goes only when the kernel lets the stuck call go). Nothing is
+    // lost: the work only reads.
+    QGuiApplication::sync();
+    std::quick_exit(0);
   }
   WaitForAbandonedWork();
 }

@@ -218,6 +218,10 @@ void TControl::RequestParentAlign() {
   if (TControl* parent = ParentControl()) parent->AlignChildren(this);
 }
 
+void TControl::Invalidate() {
+  self_->update();
+}
+
 void TControl::Realign() {
   AlignChildren(nullptr);
 }

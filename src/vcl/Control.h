@@ -88,6 +88,9 @@ class TControl : public TObject {
   // Minimum and maximum sizes that alignment and anchoring respect (0: no limit).
   TSizeConstraints& Constraints() { return constraints_; }
 
+  // Asks for the control to be painted again.
+  void Invalidate();
+
   // Lays out the aligned and anchored children again (call after changing several children).
   void Realign();
   // While disabled (counted), children keep their bounds; enabling lays out the whole subtree.

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +20,14 @@ enum TPosition { poDesigned, poDefault, poScreenCenter, poOwnerFormCenter, poMai
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 class TApplication;
+
+// What a window shows while it waits for background work: a tick that may read the work's
+// running figures, first after FirstTick, then every TickEvery, on the waiting thread.
+struct TBackgroundWait {
+  std::function<void()> OnTick;
+  std::chrono::milliseconds FirstTick{500};
+  std::chrono::milliseconds TickEvery{250};
+};
 
 // A top-level window. Left/Top are the window's outer place on the screen; ClientWidth and
 // ClientHeight its client area; Width/Height its outer size including the frame (the frame is
@@ -128,15 +137,37 @@ class TApplication {
   void Terminate();
   // Runs `work` on a worker thread while this thread waits. Meanwhile the windows keep being
   // painted and the window system's other messages are served (expose, activation, the window
-  // manager's ping, a window's close); the user's input is held and delivered after, in order.
+  // manager's ping, a window's close); the user's input is held and delivered after, in order,
+  // but for the Escape key, which stops the work, and input to a modal window shown meanwhile
+  // (an exception box). What screen readers ask the controls to do meanwhile waits too.
   // The work's result is returned and its exception thrown here. Returns nothing, at once, when
   // another such wait is running or the program is ending; returns nothing when the work is
-  // abandoned meanwhile: the work then sees `cancel` turn true and should end soon. The work
-  // may outlive this call: it must own what it uses.
+  // stopped (Escape) or abandoned (the program ends) meanwhile: the work then sees `cancel` turn
+  // true and should end soon. The work may outlive this call: it must own what it uses.
   template <class Work>
-  auto RunInBackground(Work work)
+  auto RunInBackground(Work work, TBackgroundWait wait = {})
       -> std::optional<std::invoke_result_t<Work&, const std::atomic<bool>&>>;
+  // Asks a question that may reach the disk that holds `path` (a listing, a change of
+  // directory): `work` runs on a disk thread while this thread waits as RunInBackground does,
+  // at most for the disk's deadline. Returns the answer; nothing when that disk is stuck (a
+  // call of it has not returned in time), when it does not answer in time, when Escape is
+  // pressed meanwhile or the program is ending. `late`, when given, then gets the answer on
+  // this thread as soon as it comes (from a stuck disk, once it is free again), unless `owner`
+  // is gone by then or the program has ended. `work` must own what it uses.
+  template <class Result>
+  std::optional<Result> AskDisk(TControl* owner, const std::string& path,
+                                std::function<Result()> work,
+                                std::function<void(Result)> late = {});
   bool Waiting() const { return current_ != nullptr; }
+  // The last wait ended because the user stopped it (Escape).
+  bool StoppedByUser() const { return stoppedByUser_; }
+  // Runs `action` now, or, while a wait is running, on this thread once it has ended, unless
+  // `owner` is gone by then: what the user asks of a control by other means than input (a
+  // screen reader's action) waits for the work as input does.
+  void WhenNotWaiting(QObject* owner, std::function<void()> action);
+  // A function that any thread may call to have `action` run on this (the GUI) thread soon,
+  // unless `owner` is gone by then. Made on the GUI thread.
+  static std::function<void()> Poster(TControl* owner, std::function<void()> action);
   // Blocks until work abandoned by Terminate has ended, and lets its threads go.
   void WaitForAbandonedWork();
   // Standard exception box: error icon, titled with Title, message with a full stop added.
@@ -158,33 +189,61 @@ class TApplication {
     std::thread Worker;
     std::shared_ptr<BackgroundJob> Job;
   };
-  bool RunWork(std::function<void(const std::atomic<bool>& cancel)> work);
+  bool RunWork(std::function<void(const std::atomic<bool>& cancel)> work,
+               const TBackgroundWait& wait);
+  // Runs `work` on a disk thread for `path`, waiting until the disk's deadline; true when it
+  // ended in time. Otherwise `late` runs on this thread when it ends (see AskDisk).
+  bool RunDiskWork(QObject* owner, const std::string& path, std::function<void()> work,
+                   std::function<void()> late);
   static void RunJob(const std::shared_ptr<BackgroundJob>& job);  // on the worker
-  void WaitForWork(BackgroundJob& job);
+  void WaitForWork(BackgroundJob& job, const TBackgroundWait& wait);
   void AbandonWork();
+  void StopWork();
   void EndAbandonedWork();
+  void RunDeferredActions();
+  void ReapFinishedWork();
   std::string title_;
   std::string desktopFileName_;
   bool running_ = false;
   bool ending_ = false;  // Terminate ended Run's loop: no more background work
+  bool stoppedByUser_ = false;
   std::shared_ptr<BackgroundJob> current_;
   std::vector<AbandonedJob> abandoned_;
+  struct DeferredAction;
+  std::vector<std::shared_ptr<DeferredAction>> deferred_;
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;
 };
 
 template <class Work>
-auto TApplication::RunInBackground(Work work)
+auto TApplication::RunInBackground(Work work, TBackgroundWait wait)
     -> std::optional<std::invoke_result_t<Work&, const std::atomic<bool>&>> {
   using Result = std::invoke_result_t<Work&, const std::atomic<bool>&>;
   // Shared with the worker, which may still write it after an abandoned wait has returned.
   auto result = std::make_shared<std::optional<Result>>();
   const bool finished =
-      RunWork([result, work = std::move(work)](const std::atomic<bool>& cancel) mutable {
-        result->emplace(work(cancel));
-      });
+      RunWork([result, work = std::move(work)](
+                  const std::atomic<bool>& cancel) mutable { result->emplace(work(cancel)); },
+              wait);
   if (!finished) return std::nullopt;
   return std::move(*result);
+}
+
+template <class Result>
+std::optional<Result> TApplication::AskDisk(TControl* owner, const std::string& path,
+                                            std::function<Result()> work,
+                                            std::function<void(Result)> late) {
+  // Shared with the disk thread, which may answer after the wait has given up.
+  auto answer = std::make_shared<std::optional<Result>>();
+  const bool answered = RunDiskWork(
+      owner != nullptr ? owner->Widget() : nullptr, path,
+      [answer, work = std::move(work)] { answer->emplace(work()); },
+      late ? std::function<void()>([answer, late = std::move(late)] {
+        if (*answer) late(std::move(**answer));
+      })
+           : std::function<void()>());
+  if (!answered) return std::nullopt;
+  return std::move(*answer);
 }
 
 // The message shown for an exception: its text with a full stop added when it has none.

@@ -3,7 +3,10 @@
 #include <qpa/qwindowsysteminterface_p.h>
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,17 +54,53 @@ Event* CopyInput(const Event* event) {
   }
 }
 
+// The window an input event is aimed at; null for kinds that name none.
+QWindow* TargetOf(const Event* event) {
+  switch (event->type) {
+    case Qwsi::Enter:
+      return static_cast<const Qwsi::EnterEvent*>(event)->enter;
+    case Qwsi::Leave:
+      return static_cast<const Qwsi::LeaveEvent*>(event)->leave;
+    case Qwsi::Mouse:
+    case Qwsi::Wheel:
+    case Qwsi::Key:
+    case Qwsi::Touch:
+    case Qwsi::Tablet:
+      return static_cast<const Qwsi::UserEvent*>(event)->window;
+    default:
+      return nullptr;
+  }
+}
+
+bool ForModalWindow(const Event* event) {
+  QWindow* modal = QGuiApplication::modalWindow();
+  QWindow* target = TargetOf(event);
+  return modal != nullptr && target != nullptr &&
+         (target == modal || modal->isAncestorOf(target, QWindow::IncludeTransients));
+}
+
+bool IsEscape(const Event* event) {
+  return event->type == Qwsi::Key &&
+         static_cast<const Qwsi::KeyEvent*>(event)->key == Qt::Key_Escape;
+}
+
 }  // namespace
 
 class InputHold::Handler : public QWindowSystemEventHandler {
  public:
+  explicit Handler(std::function<void()> onEscape) : onEscape_(std::move(onEscape)) {}
   ~Handler() override {
     for (Event* event : held_) delete event;
   }
 
   bool sendEvent(Event* event) override {
     const bool input = (event->type & Qwsi::UserInputEvent) != 0 && event->type != Qwsi::Close;
-    if (input) {
+    if (input && !ForModalWindow(event)) {
+      if (onEscape_ && IsEscape(event)) {
+        const auto* key = static_cast<const Qwsi::KeyEvent*>(event);
+        if (key->keyType == QEvent::KeyPress && !key->repeat) onEscape_();
+        return true;  // neither its press nor its release is given back
+      }
       if (Event* copy = CopyInput(event)) {
         held_.push_back(copy);
         return false;
@@ -84,10 +123,12 @@ class InputHold::Handler : public QWindowSystemEventHandler {
   }
 
  private:
+  std::function<void()> onEscape_;
   std::vector<Event*> held_;
 };
 
-InputHold::InputHold() : handler_(std::make_unique<Handler>()) {
+InputHold::InputHold(std::function<void()> onEscape)
+    : handler_(std::make_unique<Handler>(std::move(onEscape))) {
   Qwsi::installWindowSystemEventHandler(handler_.get());
   if (Qwsi::eventHandler != handler_.get()) handler_.reset();
 }

@@ -13,6 +13,7 @@
 #include "platform/Locale.h"
 #include "vcl/Accessible.h"
 #include "vcl/ControlStrings.h"
+#include "vcl/Forms.h"
 #include "vcl/OwnerDraw.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Text.h"
@@ -182,7 +183,9 @@ TRect TListBox::ItemRect(int index) const {
 
 void TListBox::NotifyUserSelection(int indexBefore) {
   if (ItemIndex() == indexBefore || !OnClick) return;
-  FireEvent([this] { OnClick(this); });
+  Application->WhenNotWaiting(this, [this] {
+    if (OnClick) FireEvent([this] { OnClick(this); });
+  });
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event) {
@@ -235,7 +238,9 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   QListWidget::mouseDoubleClickEvent(event);
   inDoubleClick_ = false;
   NotifyUserSelection(before);
-  if (OnDblClick) FireEvent([this] { OnDblClick(this); });
+  Application->WhenNotWaiting(this, [this] {
+    if (OnDblClick) FireEvent([this] { OnDblClick(this); });
+  });
   indexAfterPress_ = ItemIndex();
 }
 
@@ -347,7 +352,9 @@ TComboBox::TComboBox(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
     if (codeChanges_ > 0 || !OnChange) return;
-    FireEvent([this] { OnChange(this); });
+    Application->WhenNotWaiting(this, [this] {
+      if (OnChange) FireEvent([this] { OnChange(this); });
+    });
   });
 }
 

@@ -1,6 +1,8 @@
 // TLabel, TEdit and TCheckBox; the list box and the combo box live in Lists.cpp.
 #include "vcl/StdCtrls.h"
 
+#include "vcl/Forms.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -126,8 +128,12 @@ void TEdit::SetReadOnly(bool on) {
 
 TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent), TControl(this) {
   SetParentColor(true);
-  connect(this, &QCheckBox::toggled, this,
-          [this](bool) { FireHandler(OnClick, static_cast<TObject*>(this)); });
+  // A change that does not come from held input (a screen reader's action) waits for busy work
+  // as input does.
+  connect(this, &QCheckBox::toggled, this, [this](bool) {
+    Application->WhenNotWaiting(this,
+                                [this] { FireHandler(OnClick, static_cast<TObject*>(this)); });
+  });
 }
 
 void TCheckBox::SetCaption(const std::string& caption) {

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,21 +16,42 @@
 namespace apptest {
 namespace {
 
-// Records the directories the platform layer opens while the object lives.
+// Records the directories the platform layer opens while the object lives, on whatever thread
+// (the drives' labels are read on disk threads).
 class OpenedDirectories {
  public:
   OpenedDirectories() {
     platform::SetOpenObserver([this](std::string_view name) {
-      names.emplace_back(name);
-      all.emplace_back(name);
+      std::lock_guard<std::mutex> lock(mutex_);
+      names_.emplace_back(name);
+      all_.emplace_back(name);
     });
   }
   ~OpenedDirectories() { platform::SetOpenObserver({}); }
   OpenedDirectories(const OpenedDirectories&) = delete;
   OpenedDirectories& operator=(const OpenedDirectories&) = delete;
 
-  std::vector<std::string> names;  // since the last clear
-  std::vector<std::string> all;
+  std::vector<std::string> Names() const {  // since the last clear
+    std::lock_guard<std::mutex> lock(mutex_);
+    return names_;
+  }
+  std::vector<std::string> All() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return all_;
+  }
+  long Count(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::count(names_.begin(), names_.end(), name);
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    names_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> names_;
+  std::vector<std::string> all_;
 };
 
 class DriveTableTest : public PanesTest {
@@ -77,24 +100,26 @@ TEST_F(DriveTableTest, PaintingTheDriveListReadsNoDiskAndANewTableIsReadOnce) {
   StartWithTable();
   const std::string share = tree.Path() + "share/";
   EXPECT_EQ(box->Items()->Strings(2), share);
-  opened.names.clear();
+  ASSERT_TRUE(platform::WaitForDriveLabels(std::chrono::seconds(30)));
+  opened.Clear();
   PaintRows();
   SaveForViewing(PaintRows(), "app-drive-table.png");
-  EXPECT_EQ(opened.names, std::vector<std::string>{}) << "painting opened directories";
+  EXPECT_EQ(opened.Names(), std::vector<std::string>{}) << "painting opened directories";
 
   usbPlugged = true;  // the table changes: the drives are read again, once
   PaintRows();
-  EXPECT_EQ(std::count(opened.names.begin(), opened.names.end(), tree.Path() + "data/"), 1);
-  EXPECT_EQ(std::count(opened.names.begin(), opened.names.end(), tree.Path() + "usb/"), 1);
-  opened.names.clear();
+  ASSERT_TRUE(platform::WaitForDriveLabels(std::chrono::seconds(30)));
+  EXPECT_EQ(opened.Count(tree.Path() + "data/"), 1);
+  EXPECT_EQ(opened.Count(tree.Path() + "usb/"), 1);
+  opened.Clear();
   PaintRows();
-  EXPECT_EQ(opened.names, std::vector<std::string>{}) << "painting opened directories";
+  EXPECT_EQ(opened.Names(), std::vector<std::string>{}) << "painting opened directories";
 
   // The share shows the remote icon, taken from its kept type: its root was never looked at.
   EXPECT_EQ(platform::GetDriveType(share), platform::DRIVE_REMOTE);
   EXPECT_GT(platform::SmallIconIndex(share), 0);
   EXPECT_NE(platform::SmallIconIndex(share), platform::SmallIconIndex(tree.Path() + "data/"));
-  for (const std::string& name : opened.all) EXPECT_EQ(name.find(share), std::string::npos);
+  for (const std::string& name : opened.All()) EXPECT_EQ(name.find(share), std::string::npos);
   EXPECT_TRUE(exceptions.empty());
 }
 

@@ -89,7 +89,18 @@ TEST_F(MainWindowTest, AReportAfterStartingOnATmpfsShowsTheMeasuredDirectorysDis
   EXPECT_TRUE(exceptions.empty());
 }
 
-TEST_F(MainWindowTest, AListedSubdirectoryReplacedByALinkIsNotMeasuredThroughIt) {
+// A listed subdirectory that is gone by the time it is measured: removed, or replaced by a link.
+struct GoneSubdirectory {
+  const char* name;
+  bool link;
+};
+
+class GoneSubdirectoryTest : public MainWindowTest,
+                             public ::testing::WithParamInterface<GoneSubdirectory> {};
+
+// Nothing is measured through the link, and the drive's figures come from the directory the list
+// shows, which lies on the same drive.
+TEST_P(GoneSubdirectoryTest, MeasuresNothingAndShowsTheListedDirectorysDrive) {
   const std::string start = tree.Dir("drive/start");
   tree.Dir("drive/start/sub");
   const std::string elsewhere = tree.Dir("elsewhere");
@@ -99,21 +110,39 @@ TEST_F(MainWindowTest, AListedSubdirectoryReplacedByALinkIsNotMeasuredThroughIt)
   SetViews(true, true, true);
   ASSERT_EQ(ListEntries(), (std::vector<std::string>{"..", "sub"}));
   ASSERT_EQ(::rmdir((start + "sub").c_str()), 0);
-  ASSERT_EQ(::symlink(elsewhere.c_str(), (start + "sub").c_str()), 0);
+  if (GetParam().link) {
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (start + "sub").c_str()), 0);
+  }
 
+  struct statvfs before, after;
+  ASSERT_EQ(::statvfs(start.c_str(), &before), 0);
   ClickRow(1);  // Auto: measures what is there as listed, a directory, which is gone
+  ASSERT_EQ(::statvfs(start.c_str(), &after), 0);
   EXPECT_EQ(Form1->Label8->Caption(), start + "sub/");
   EXPECT_EQ(Form1->Label9->Caption(), "0.00 B");
   EXPECT_EQ(Form1->Label14->Caption(), "0");
   EXPECT_EQ(Form1->Label16->Caption(), "0");
-  EXPECT_EQ(Form1->Label10->Caption(), "");
-  EXPECT_EQ(Form1->Label18->Caption(), "");
+  EXPECT_EQ(Form1->Label10->Caption(), SizeOf(before.f_blocks, before.f_frsize));
+  EXPECT_THAT(Form1->Label18->Caption(), ::testing::AnyOf(SizeOf(before.f_bavail, before.f_frsize),
+                                                          SizeOf(after.f_bavail, after.f_frsize)));
+  EXPECT_EQ(Form1->Label11->Caption(), "0.00 %");
+  ASSERT_EQ(Form1->Series1->Count(), 2);
+  EXPECT_EQ(Form1->Series1->PieValue(0), 0.0);
+  EXPECT_EQ(Form1->Series1->PieValue(1),
+            static_cast<double>(before.f_blocks) * static_cast<double>(before.f_frsize));
   EXPECT_EQ(Form1->StringGrid1->RowCount(), 2);
   EXPECT_EQ(Form1->StringGrid1->Cells(0, 1), " ");
   EXPECT_EQ(Form1->Series2->Count(), 0);
   EXPECT_TRUE(exceptions.empty());
   EXPECT_TRUE(ScratchListsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, GoneSubdirectoryTest,
+                         ::testing::Values(GoneSubdirectory{"ReplacedByALink", true},
+                                           GoneSubdirectory{"Removed", false}),
+                         [](const ::testing::TestParamInfo<GoneSubdirectory>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace apptest

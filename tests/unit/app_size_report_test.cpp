@@ -124,7 +124,7 @@ TEST_F(SizeReportTest, AReportToldToStopBeforehandWalksNothing) {
   const std::atomic<bool> cancel{true};
   const SizeReport report = MeasureSizeReport({target, 0, true}, &cancel);
   EXPECT_TRUE(walks.Paths().empty());
-  EXPECT_EQ(asked.size(), 1u) << "not even the free space is asked once told to stop";
+  EXPECT_TRUE(asked.empty()) << "the disk is not asked once told to stop";
   EXPECT_EQ(report.Totals.Bytes, 0);
   EXPECT_TRUE(report.Subdirs.empty());
 }

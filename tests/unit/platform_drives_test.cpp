@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -355,13 +357,16 @@ std::string TableOf(const testsupport::TempTree& tree, bool withUsb) {
   return table;
 }
 
+// Labels are read on disk threads: the test waits for them and counts under a lock.
 TEST(DriveFacts, TypeAndLabelAreReadOnceForEachStateOfTheMountTable) {
   testsupport::TempTree tree;
   tree.Dir("data");
   tree.Dir("usb");
   bool withUsb = false;
+  std::mutex mutex;
   std::vector<std::string> opened, all;
   platform::SetOpenObserver([&](std::string_view name) {
+    std::lock_guard<std::mutex> lock(mutex);
     opened.emplace_back(name);
     all.emplace_back(name);
   });
@@ -375,24 +380,32 @@ TEST(DriveFacts, TypeAndLabelAreReadOnceForEachStateOfTheMountTable) {
         platform::GetDriveType(drive);
         platform::GetVolumeLabel(drive, label);
       }
+      ASSERT_TRUE(platform::WaitForDriveLabels(std::chrono::seconds(30)));
     }
+  };
+  const auto timesOpened = [&](const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::count(opened.begin(), opened.end(), name);
   };
 
   askAll(3);
   EXPECT_EQ(platform::LogicalDrives(), (Drives{"/", data, share}));
-  EXPECT_EQ(std::count(opened.begin(), opened.end(), "/"), 1);
-  EXPECT_EQ(std::count(opened.begin(), opened.end(), data), 1);
+  EXPECT_EQ(timesOpened("/"), 1);
+  EXPECT_EQ(timesOpened(data), 1);
   EXPECT_EQ(platform::GetDriveType(share), platform::DRIVE_REMOTE);
   std::string label = "old";
   EXPECT_TRUE(platform::GetVolumeLabel(share, label));
   EXPECT_EQ(label, "");
 
-  opened.clear();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    opened.clear();
+  }
   withUsb = true;  // a disk is plugged in: the table changes, and each drive is read again
   askAll(3);
   EXPECT_EQ(platform::LogicalDrives(), (Drives{"/", data, share, usb}));
-  EXPECT_EQ(std::count(opened.begin(), opened.end(), data), 1);
-  EXPECT_EQ(std::count(opened.begin(), opened.end(), usb), 1);
+  EXPECT_EQ(timesOpened(data), 1);
+  EXPECT_EQ(timesOpened(usb), 1);
   platform::SetOpenObserver({});
   // The share was never opened, not even to be listed as a drive.
   for (const std::string& name : all) EXPECT_EQ(name.find("share"), std::string::npos) << name;
