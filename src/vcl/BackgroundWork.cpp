@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <vector>
 
 #include "platform/DiskCalls.h"
 #include "vcl/Forms.h"
@@ -24,16 +25,70 @@ Guard GuardOf(QObject* owner) {
   return owner != nullptr ? std::make_shared<QPointer<QObject>>(owner) : nullptr;
 }
 
-// From any thread: runs `action` on the GUI thread, unless the guarded object is gone by then.
-void PostGuarded(const Guard& guard, std::function<void()> action) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr) return;
+// Runs `action` from the GUI thread's event queue, unless the guarded object is gone by then.
+// Called on the GUI thread.
+void QueueOnGuiThread(const Guard& guard, std::function<void()> action) {
   QMetaObject::invokeMethod(
-      app,
+      QCoreApplication::instance(),
       [guard, action = std::move(action)] {
         if (!guard || !guard->isNull()) FireEvent(action);
       },
       Qt::QueuedConnection);
+}
+
+// Actions for the GUI thread from any thread. They wait in a list under a mutex and the GUI
+// thread's dispatcher is woken, which any thread may do; the GUI thread queues them when it wakes.
+// Qt's own events across threads would hand the actions over under Qt's locks, where
+// ThreadSanitizer cannot see it.
+class GuiThreadActions {
+ public:
+  static GuiThreadActions& Instance() {
+    static GuiThreadActions* actions = new GuiThreadActions;  // posted to until the process ends
+    return *actions;
+  }
+
+  // On the GUI thread: listens to its dispatcher from now on.
+  void Attach() {
+    QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (dispatcher == nullptr || dispatcher == dispatcher_) return;
+    dispatcher_ = dispatcher;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { Queue(); });
+  }
+
+  void Post(Guard guard, std::function<void()> action) {
+    QAbstractEventDispatcher* dispatcher;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      waiting_.push_back({std::move(guard), std::move(action)});
+      dispatcher = dispatcher_;
+    }
+    if (dispatcher != nullptr) dispatcher->wakeUp();
+  }
+
+ private:
+  struct Action {
+    Guard Owner;
+    std::function<void()> Run;
+  };
+
+  void Queue() {
+    std::vector<Action> actions;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      actions.swap(waiting_);
+    }
+    for (Action& action : actions) QueueOnGuiThread(action.Owner, std::move(action.Run));
+  }
+
+  std::mutex mutex_;
+  QAbstractEventDispatcher* dispatcher_ = nullptr;
+  std::vector<Action> waiting_;
+};
+
+// From any thread: runs `action` on the GUI thread, unless the guarded object is gone by then.
+void PostGuarded(const Guard& guard, std::function<void()> action) {
+  GuiThreadActions::Instance().Post(guard, std::move(action));
 }
 
 // Runs `work` for the disk of `path` on a disk thread once that disk is free, then `late` on the
@@ -152,12 +207,16 @@ bool TApplication::RunDiskWork(QObject* owner, const std::string& path, std::fun
   platform::RunOnDiskThread([job] { RunJob(job); });
   if (!current_ && !ending_ && job->Dispatcher != nullptr) {
     current_ = job;
+    // Given up just past the deadline, so that the disk counts as stuck from then on.
     QTimer deadlineTimer;
     deadlineTimer.setSingleShot(true);
+    deadlineTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadlineTimer, &QTimer::timeout, [&job] {
       if (job->Loop) job->Loop->quit();
     });
-    deadlineTimer.start(platform::kDiskDeadline);
+    deadlineTimer.start(
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - platform::DiskClock::now()) +
+        std::chrono::milliseconds(1));
     WaitForWork(*job, {});
     current_.reset();
     RunDeferredActions();
@@ -234,7 +293,11 @@ void TApplication::WhenNotWaiting(QObject* owner, std::function<void()> action) 
 void TApplication::RunDeferredActions() {
   std::vector<std::shared_ptr<DeferredAction>> actions;
   actions.swap(deferred_);
-  for (const auto& deferred : actions) PostGuarded(deferred->Owner, deferred->Action);
+  for (const auto& deferred : actions) QueueOnGuiThread(deferred->Owner, deferred->Action);
+}
+
+void TApplication::AttachGuiThreadActions() {
+  GuiThreadActions::Instance().Attach();
 }
 
 std::function<void()> TApplication::Poster(TControl* owner, std::function<void()> action) {

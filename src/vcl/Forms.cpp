@@ -267,6 +267,7 @@ void TApplication::Initialize() {
     throw Exception("The application needs the command line to start from");
   }
   InstallComponentAccessibility();
+  AttachGuiThreadActions();
   if (!title_.empty()) SetTitle(title_);
   if (!desktopFileName_.empty()) SetDesktopFileName(desktopFileName_);
 }

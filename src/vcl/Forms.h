@@ -201,6 +201,7 @@ class TApplication {
   void StopWork();
   void EndAbandonedWork();
   void RunDeferredActions();
+  static void AttachGuiThreadActions();  // on the GUI thread, once it has its dispatcher
   void ReapFinishedWork();
   std::string title_;
   std::string desktopFileName_;

@@ -1,6 +1,8 @@
 // The window during a report: it repaints, input made meanwhile is handled after the report in
 // order, closing it ends the report with nothing written, and no report starts inside another.
+#include <QAccessible>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -89,6 +91,12 @@ class ReportWaitTest : public MainWindowTest {
   // The centre of entry `index` of the directory list, in the main window.
   QPoint RowInWindow(int index) const {
     return Form1->ListBox1->viewport()->mapTo(Form1, RowCentre(index));
+  }
+  // Runs the event loop until `done` holds (bounded: a fault fails instead of hanging).
+  template <class Done>
+  static bool WaitUntil(Done done) {
+    for (int i = 0; i < 3000 && !done(); ++i) QTest::qWait(10);
+    return done();
   }
   std::vector<std::string> HeaderCaptions() const {
     std::vector<std::string> captions;
@@ -227,6 +235,146 @@ TEST_F(ReportWaitTest, NoReportStartsInsideAnother) {
   EXPECT_EQ(Form1->Label9->Caption(), "7.00 B");
   EXPECT_EQ(Screen->Cursor(), crDefault);
   EXPECT_TRUE(ScratchListsEmpty());
+}
+
+// Runs `then` once `ready` holds, looking every 20 ms from whatever event loop runs (at most for a
+// minute, then it runs `then` anyway for the test's assertions to tell).
+void WhenReady(std::function<bool()> ready, std::function<void()> then, int looks = 3000) {
+  QTimer::singleShot(20, [ready = std::move(ready), then = std::move(then), looks]() mutable {
+    if (ready() || looks <= 0) {
+      then();
+      return;
+    }
+    WhenReady(std::move(ready), std::move(then), looks - 1);
+  });
+}
+
+// After half a second the header follows the report: its target and what has been counted so
+// far, nothing of the previous report beside it; Escape then puts back what the window showed.
+TEST_F(ReportWaitTest, AReportShowsItsRunningFiguresAndEscapePutsTheWindowBack) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/first/f", 10);
+  tree.File("drive/start/second/g", 20);
+  Start(dir);
+  SetDiskSpace(1000, 500);
+  SetViews(true, true, true);
+  ClickRow(1);  // Auto: first/
+  ASSERT_EQ(Form1->Label9->Caption(), "10.00 B");
+  const std::vector<std::string> before = HeaderCaptions();
+  const std::string hintBefore = Form1->Label8->Hint();
+  ASSERT_EQ(Form1->Series1->Count(), 2);
+  const double pieBefore = Form1->Series1->PieValue(0);
+
+  std::vector<std::string> running;
+  HeldWalk walk([&](HeldWalk&) {
+    WhenReady([&] { return Form1->Label8->Caption() == dir + "second/"; },
+              [&] {
+                running = HeaderCaptions();
+                queuedinput::Key(Form1->windowHandle(), Qt::Key_Escape, "\x1b");
+              });
+  });
+  ClickRow(2);  // Auto: second/, held before its walk
+  EXPECT_TRUE(walk.Held()) << "the report ended while its walk was still held";
+  EXPECT_EQ(running, (std::vector<std::string>{dir + "second/", "0.00 B", "", "", "0", "0", ""}));
+  EXPECT_TRUE(Application->StoppedByUser());
+  EXPECT_EQ(HeaderCaptions(), before);
+  EXPECT_EQ(Form1->Label8->Hint(), hintBefore);
+  EXPECT_EQ(Form1->Series1->PieValue(0), pieBefore);
+  EXPECT_EQ(Form1->StringGrid1->Cells(0, 1), " ") << "first/ has no subdirectories: its grid stays";
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_TRUE(ScratchListsEmpty());
+  EXPECT_TRUE(exceptions.empty());
+  walk.Release();
+  Application->WaitForAbandonedWork();
+}
+
+// A screen reader's action during a report (switching Auto on) waits for the report as input
+// does, and then asks for its own report.
+TEST_F(ReportWaitTest, AScreenReadersActionDuringAReportWaitsForIt) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/target/f", 7);
+  Start(dir);
+  Form1->CheckBox1->SetChecked(false);
+  Form1->ListBox1->SetItemIndex(1);
+  CountReports();
+  bool checkedMeanwhile = false;
+  HeldWalk walk([&](HeldWalk& held) {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Form1->CheckBox1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->actionInterface(), nullptr);
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    WhenReady([] { return Form1->CheckBox1->Checked(); },
+              [&] {
+                checkedMeanwhile = Form1->CheckBox1->Checked();
+                held.Release();
+              });
+  });
+  Form1->Pokarozmiarkatalogu1->Click();
+  EXPECT_TRUE(checkedMeanwhile);
+  ASSERT_TRUE(WaitUntil([&] { return reports == 2; }));
+  EXPECT_EQ(walk.Walked(), (std::vector<std::string>{dir + "target/", dir + "target/"}))
+      << "the action's report ran after the first";
+  EXPECT_TRUE(exceptions.empty());
+}
+
+// An exception box that shows during a report takes its keys, so the report can go on.
+TEST_F(ReportWaitTest, AnExceptionBoxShownDuringAReportCanBeAnswered) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/target/f", 7);
+  Start(dir);
+  Application->ExceptionSink = nullptr;  // the real box
+  bool boxShown = false, boxForcedShut = false;
+  HeldWalk walk([&](HeldWalk& held) {
+    // A handler fails while the report measures: its box opens in the wait.
+    QTimer::singleShot(0, [] { FireEvent([] { throw Exception("Brak pamięci"); }); });
+    WhenReady([] { return QApplication::activeModalWidget() != nullptr; },
+              [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                boxShown = box != nullptr;
+                if (box == nullptr) return held.Release();
+                // Bounded: a box that never gets its key would hang the test instead of failing it.
+                QTimer::singleShot(30000, box, [&boxForcedShut, box] {
+                  boxForcedShut = true;
+                  box->close();
+                });
+                queuedinput::Key(box->windowHandle(), Qt::Key_Return, "\r");
+                WhenReady([] { return QApplication::activeModalWidget() == nullptr; },
+                          [&held] { held.Release(); });
+              });
+  });
+  ClickRow(1);
+  EXPECT_TRUE(boxShown);
+  EXPECT_FALSE(boxForcedShut) << "the box did not take its key";
+  EXPECT_EQ(Form1->Label9->Caption(), "7.00 B") << "the report went on";
+}
+
+// A pane switched on shows nothing of an earlier report while the report it asks for measures.
+TEST_F(ReportWaitTest, APaneSwitchedOnStaysBlankUntilItsReportsFiguresArrive) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/a/x/f", 5);
+  tree.File("drive/start/a/y/f", 6);
+  tree.File("drive/start/b/z/f", 8);
+  Start(dir);
+  SetViews(true, true, true);
+  ClickRow(1);  // a/: two bars, two rows
+  ASSERT_EQ(Form1->Series2->Count(), 2);
+  SetViews(true, false, false);  // the grid and the bars go away, keeping what they showed
+  Form1->CheckBox1->SetChecked(false);
+  ClickRow(2);  // b/ selected, nothing measured
+
+  int barsMeanwhile = -1;
+  std::string rowMeanwhile = "not seen";
+  HeldWalk walk([&](HeldWalk& held) {
+    barsMeanwhile = Form1->Series2->Count();
+    rowMeanwhile = Form1->StringGrid1->Cells(0, 1);
+    held.Release();
+  });
+  SetViews(true, true, true);  // both come back, and measure b/
+  EXPECT_EQ(barsMeanwhile, 0);
+  EXPECT_EQ(rowMeanwhile, "");
+  ASSERT_EQ(Form1->Series2->Count(), 1);
+  EXPECT_EQ(Form1->Series2->Labels(0), "z");
+  EXPECT_EQ(Form1->StringGrid1->Cells(0, 1), "z");
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -19,6 +22,8 @@
 #include "gui/event_counter.h"
 #include "gui/gui_call.h"
 #include "gui/queued_input.h"
+#include "platform/DiskCalls.h"
+#include "platform/Drives.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -196,6 +201,179 @@ TEST(BackgroundWork, ClosingTheMainFormAbandonsTheWaitAndTellsTheWorkToStop) {
   EXPECT_TRUE(held.returned->load());
   EXPECT_TRUE(held.toldToStop->load());
   delete form;
+}
+
+// Escape is the one key that acts during a wait: the work is told to stop and its result
+// dropped; the rest of the input made meanwhile is given back in order, the Escape key is not.
+TEST(BackgroundWork, EscapeStopsTheWorkAndTheRestOfTheInputWaits) {
+  Recorder w;
+  ShowActive(w);
+  HeldWork held;
+  const auto during = [&] {
+    queuedinput::Key(w.windowHandle(), Qt::Key_A, "a");
+    queuedinput::Key(w.windowHandle(), Qt::Key_Escape, "\x1b");
+    queuedinput::Key(w.windowHandle(), Qt::Key_B, "b");
+  };
+
+  const std::optional<bool> result = Application->RunInBackground(held.Work(during));
+  EXPECT_FALSE(result.has_value()) << "the wait ended without the work's result";
+  EXPECT_TRUE(Application->StoppedByUser());
+  EXPECT_FALSE(held.returned->load()) << "the work is still held: the window did not wait for it";
+  EXPECT_FALSE(Application->Waiting());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.log, (Log{"key a", "key b"}));
+
+  held.release.set_value();
+  Application->WaitForAbandonedWork();
+  EXPECT_TRUE(held.toldToStop->load());
+  EXPECT_EQ(Application->RunInBackground([](const std::atomic<bool>&) { return 3; }), 3);
+  EXPECT_FALSE(Application->StoppedByUser());
+}
+
+// A modal box shown during a wait (an exception box, say) takes its input at once, Escape
+// included, so it can be answered and the work go on.
+TEST(BackgroundWork, AModalWindowShownDuringAWaitTakesItsInput) {
+  Recorder w;
+  ShowActive(w);
+  HeldWork held;
+  bool boxAnswered = false;
+  bool boxForcedShut = false;
+  const auto during = [&] {
+    QDialog box(&w);
+    box.setModal(true);
+    // Bounded: a box that never gets its key would hang the test instead of failing it.
+    QTimer::singleShot(30000, &box, [&] {
+      boxForcedShut = true;
+      box.reject();
+    });
+    QTimer::singleShot(0, &box, [&] {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+      queuedinput::Key(box.windowHandle(), Qt::Key_Escape, "\x1b");
+    });
+    queuedinput::Key(w.windowHandle(), Qt::Key_A, "a");
+    boxAnswered = box.exec() == QDialog::Rejected && !boxForcedShut;
+    held.release.set_value();
+  };
+
+  const std::optional<bool> result = Application->RunInBackground(held.Work(during));
+  EXPECT_TRUE(boxAnswered);
+  EXPECT_FALSE(boxForcedShut);
+  ASSERT_TRUE(result.has_value()) << "the box's Escape did not stop the work";
+  EXPECT_FALSE(*result);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.log, (Log{"key a"})) << "input to other windows waited";
+}
+
+// What a screen reader asks of a control during a wait runs after it, in the order asked, and
+// only while its control lives; outside a wait it runs at once.
+TEST(BackgroundWork, ActionsAskedDuringAWaitRunAfterItInOrder) {
+  Log ran;
+  Application->WhenNotWaiting(nullptr, [&] { ran.push_back("at once"); });
+  EXPECT_EQ(ran, (Log{"at once"}));
+
+  auto kept = std::make_unique<QObject>();
+  auto gone = std::make_unique<QObject>();
+  HeldWork held;
+  Log ranDuring{"not run"};
+  const auto during = [&] {
+    Application->WhenNotWaiting(kept.get(), [&] { ran.push_back("first"); });
+    Application->WhenNotWaiting(gone.get(), [&] { ran.push_back("gone"); });
+    Application->WhenNotWaiting(kept.get(), [&] { ran.push_back("second"); });
+    gone.reset();
+    ranDuring = ran;
+    held.release.set_value();
+  };
+  ASSERT_TRUE(Application->RunInBackground(held.Work(during)).has_value());
+  EXPECT_EQ(ranDuring, (Log{"at once"}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, (Log{"at once", "first", "second"}));
+}
+
+TEST(BackgroundWork, TicksComeWhileTheWorkRunsAndStopWithIt) {
+  HeldWork held;
+  int ticks = 0;
+  TBackgroundWait wait;
+  wait.FirstTick = std::chrono::milliseconds(20);
+  wait.TickEvery = std::chrono::milliseconds(10);
+  wait.OnTick = [&] {
+    if (++ticks == 3) held.release.set_value();
+  };
+  ASSERT_TRUE(Application->RunInBackground(held.Work([] {}), wait).has_value());
+  EXPECT_EQ(ticks, 3);
+  QTest::qWait(50);
+  EXPECT_EQ(ticks, 3) << "no tick after the wait";
+}
+
+// A question to a disk: its answer in time is returned; a late one comes to `late` on the GUI
+// thread while its owner lives; a disk with a stuck call is not asked until the call returns.
+class AskDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application->Initialize();
+    platform::SetDriveOverrides({.MountInfo = [] {
+      return "901 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+             "902 901 0:77 / /slow rw - nfs4 server:/x rw\n";
+    }});
+  }
+  void TearDown() override {
+    release.set_value();
+    // The late calls end before the mount table of the next test replaces this one.
+    for (int i = 0; i < 500 && platform::DiskCallsOut() > 0; ++i) QTest::qWait(10);
+    platform::SetDriveOverrides({});
+  }
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+};
+
+TEST_F(AskDiskTest, ALateAnswerComesToItsOwnerAndAStuckDiskWaitsForItsCall) {
+  TForm owner(nullptr);
+  EXPECT_EQ(Application->AskDisk<int>(&owner, "/etc/", [] { return 5; }), 5);
+
+  std::vector<int> late;
+  const std::optional<int> slow = Application->AskDisk<int>(
+      &owner, "/slow/dir/",
+      [gate = gate] {
+        gate.wait();
+        return 6;
+      },
+      [&late](int answer) { late.push_back(answer); });
+  EXPECT_FALSE(slow.has_value()) << "no answer within the deadline";
+  EXPECT_TRUE(platform::DiskStuck("/slow/"));
+
+  int asked = 0;
+  const std::optional<int> refused = Application->AskDisk<int>(
+      &owner, "/slow/other/", [&asked] { return ++asked + 6; },
+      [&late](int answer) { late.push_back(answer); });
+  EXPECT_FALSE(refused.has_value());
+  EXPECT_EQ(asked, 0) << "a stuck disk is not asked";
+  EXPECT_EQ(Application->AskDisk<int>(&owner, "/etc/", [] { return 8; }), 8) << "other disks are";
+
+  release.set_value();
+  release = std::promise<void>();
+  for (int i = 0; i < 500 && late.size() < 2; ++i) QTest::qWait(10);
+  std::sort(late.begin(), late.end());
+  EXPECT_EQ(late, (std::vector<int>{6, 7})) << "the late answer and the question asked meanwhile";
+  EXPECT_FALSE(platform::DiskStuck("/slow/"));
+}
+
+TEST_F(AskDiskTest, ALateAnswerWhoseOwnerIsGoneIsDropped) {
+  auto owner = std::make_unique<TForm>(nullptr);
+  bool told = false;
+  EXPECT_FALSE(Application
+                   ->AskDisk<int>(
+                       owner.get(), "/slow/",
+                       [gate = gate] {
+                         gate.wait();
+                         return 1;
+                       },
+                       [&told](int) { told = true; })
+                   .has_value());
+  owner.reset();
+  release.set_value();
+  release = std::promise<void>();
+  for (int i = 0; i < 100 && platform::DiskStuck("/slow/"); ++i) QTest::qWait(10);
+  QTest::qWait(50);
+  EXPECT_FALSE(told);
 }
 
 // The program's end with a worker that never comes back (a walk stuck on a share that does not
