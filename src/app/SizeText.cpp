@@ -58,10 +58,15 @@ std::string ShareText(long double percent, const std::string& decimalSeparator) 
   // The four significant digits first: a share that reaches 10000 only through this rounding
   // (9999.5) is written in the scientific form too.
   int exponent = magnitude > 0 ? static_cast<int>(std::floor(std::log10(magnitude))) : 0;
-  auto digits = static_cast<long long>(std::round(magnitude * std::pow(10.0L, 3 - exponent)));
-  if (digits >= 10000) {
-    digits /= 10;
-    ++exponent;
+  long long digits = 0;
+  // Only a share from 1000 on can reach that form; below, the scaling to four digits would
+  // overflow for the smallest values (10^4935 is beyond long double).
+  if (exponent >= 3) {
+    digits = static_cast<long long>(std::round(magnitude * std::pow(10.0L, 3 - exponent)));
+    if (digits >= 10000) {
+      digits /= 10;
+      ++exponent;
+    }
   }
   char text[64];
   if (exponent >= 4) {

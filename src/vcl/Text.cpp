@@ -1,5 +1,7 @@
 #include "vcl/Text.h"
 
+#include <QStringView>
+
 #include "platform/Utf8.h"
 
 namespace {
@@ -20,7 +22,9 @@ QString DisplayText(const std::string& raw) {
   platform::DecodeUtf8(raw, text, platform::InvalidUtf8::Replace);
   // All the characters made visible lie in the BMP: no surrogate is ever touched.
   for (char16_t& unit : text) unit = Visible(unit);
-  return QString::fromStdU16String(text);
+  // Copied as it stands: QString's UTF-16 decoding would take a leading U+FEFF or U+FFFE for a
+  // byte order mark, dropping the one and byte-swapping the whole name after the other.
+  return QStringView(text).toString();
 }
 
 std::string FromDisplayText(const QString& text) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStringView>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -86,6 +87,9 @@ TEST(DisplayText, ShowsEveryByteVisibly) {
       {"\xED\xA0\x80", QString::fromUtf8("\uFFFD\uFFFD\uFFFD")},  // a surrogate
       {"line\xE2\x80\xA8sep", QString::fromUtf8("line\u2424sep")},
       {"emoji \xF0\x9F\x93\x81", QString::fromUtf8("emoji \U0001F4C1")},
+      // At the start of a name U+FEFF and U+FFFE are characters, no byte order marks.
+      {"\xEF\xBB\xBFname", QStringView(u"\uFEFFname").toString()},
+      {"\xEF\xBF\xBEname", QStringView(u"\uFFFEname").toString()},
   };
   for (const auto& c : cases) EXPECT_EQ(DisplayText(c.raw), c.shown) << c.raw;
   EXPECT_EQ(FromDisplayText(DisplayText("Pokaż rozmiar katalogu")), "Pokaż rozmiar katalogu");

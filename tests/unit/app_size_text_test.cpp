@@ -109,6 +109,15 @@ TEST(ShareText, UndefinedShareGivesEmptyText) {
   EXPECT_EQ(ShareText(std::numeric_limits<long double>::quiet_NaN(), "."), "");
 }
 
+// Down to the smallest long double a share rounds to zero (without scaling it beyond the range of
+// long double on the way), and up to the largest it takes the scientific form.
+TEST(ShareText, ExtremeSharesKeepToTheirForms) {
+  EXPECT_EQ(ShareText(std::numeric_limits<long double>::denorm_min(), "."), "0.00");
+  EXPECT_EQ(ShareText(std::numeric_limits<long double>::min(), "."), "0.00");
+  EXPECT_EQ(ShareText(3.4e-4930L, ","), "0,00");
+  EXPECT_EQ(ShareText(std::numeric_limits<long double>::max(), "."), "1.190E4932");
+}
+
 TEST(GeneralText, WholeNumbersShowPlainDigitsUpTo15) {
   EXPECT_EQ(GeneralText(1536, "."), "1536");
   EXPECT_EQ(GeneralText(0, "."), "0");
