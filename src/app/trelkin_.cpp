@@ -189,6 +189,7 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
     Series1->AddPie(static_cast<double>(rest), "Reszta Dysku ", clBlue);
   }
   if (ShowBars || ShowList) ShowReportSubdirs(report->Subdirs);
+  AnnounceReport(request.Target);
 }
 
 void TForm1::ShowReportHeader(const std::string& target, const SizeReport& report) {

@@ -10,6 +10,7 @@
 #include "app/PaneLayout.h"
 #include "app/SizeReport.h"
 #include "chart/Chart.h"
+#include "vcl/Announcement.h"
 #include "vcl/Classes.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
@@ -74,6 +75,8 @@ class TForm1 : public TForm {
   TLabel* Label16;
   TLabel* Label17;
   TLabel* Label18;
+  // Tells screen readers the result of each report, which shows in labels away from the focus.
+  TAnnouncement* ReportAnnouncement;
 
   void FormCreate(TObject* Sender);
   void ComboBox1Change(TObject* Sender);
@@ -108,6 +111,9 @@ class TForm1 : public TForm {
   // The size line the bar info window shows for bar `index`: "1.50 KB (1536 b)".
   std::string BarSizeText(int index) const;
 
+  // Tells screen readers that a report was stopped before its end.
+  void AnnounceReportStopped();
+
   static constexpr int kMaxDrives = 255;
 
  private:
@@ -129,6 +135,8 @@ class TForm1 : public TForm {
   // The size report's display: the header labels and the share; the grid and the bars.
   void ShowReportHeader(const std::string& target, const SizeReport& report);
   void ShowReportSubdirs(const std::vector<SubdirSize>& subdirs);
+  // Tells screen readers the result that the header shows for `target`.
+  void AnnounceReport(const std::string& target);
 
   std::unique_ptr<TStringList> SizeTexts;
   std::string CurrentDir;
