@@ -17,7 +17,8 @@ void TAnnouncement::SetName(const std::string& name) {
 }
 
 // A screen reader speaks a notification when it starts to show (Qt tells it so for every show),
-// so it is hidden first: a message told twice is spoken twice.
+// so it is hidden first: a message told twice is spoken twice. In a window off the screen it stays
+// hidden, or the window's next showing would tell what is past.
 void TAnnouncement::Tell(const std::string& message) {
   hide();
   if (message != message_) {
@@ -25,5 +26,5 @@ void TAnnouncement::Tell(const std::string& message) {
     QAccessibleEvent renamed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
   }
-  show();
+  if (parentWidget()->isVisible()) show();
 }

@@ -16,7 +16,7 @@ class TAnnouncement : public QWidget, public TObject {
   void SetName(const std::string& name);
 
   // Shows the message to screen readers, which speak it as a notification. A message told again,
-  // the same or another, is spoken again. A message told while the owner is hidden is not spoken.
+  // the same or another, is spoken again; one told while the owner is off the screen is not.
   void Tell(const std::string& message);
   const std::string& Message() const { return message_; }
 

@@ -72,6 +72,16 @@ TEST_F(AnnouncementTest, EveryTellingShowsItToReadersAgainTheSameMessageToo) {
   EXPECT_EQ(events.Count(QAccessible::NameChanged), 2);
 }
 
+TEST_F(AnnouncementTest, AWindowOffTheScreenTellsNothingNowNorWhenItShows) {
+  form->hide();
+  EventRecorder events(announcement);
+  announcement->Tell("Katalog alfa: 1,50 KB.");
+  EXPECT_EQ(announcement->Message(), "Katalog alfa: 1,50 KB.");
+  form->show();
+  EXPECT_EQ(events.Count(QAccessible::ObjectShow), 0);
+  EXPECT_TRUE(Iface()->state().invisible);
+}
+
 TEST_F(AnnouncementTest, LeavesTheFocusWhereItIsTakesNoRoomAndDrawsNothing) {
   const QImage before = form->grab().toImage();
   announcement->Tell("Katalog alfa: 1,50 KB, plików: 1, podkatalogów: 0, 0,01 % dysku.");
