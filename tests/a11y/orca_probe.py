@@ -44,16 +44,15 @@ class SpeechLog:
 
     Orca writes the log through a buffer that it empties only now and then, unless the log is a
     terminal: then it writes every line at once. So the log is a pseudo-terminal whose lines a
-    thread collects here (and copies to a file for a person to read).
+    thread collects here.
     """
 
-    def __init__(self, copy_path):
+    def __init__(self):
         self._master, self._terminal = pty.openpty()
         tty.setraw(self._terminal)  # lines as written, without carriage returns
         self.path = os.ttyname(self._terminal)
         self._lines = []
         self._lock = threading.Lock()
-        self._copy = open(copy_path, "w", encoding="utf-8", errors="replace")
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -68,11 +67,7 @@ class SpeechLog:
             pending += chunk
             *lines, pending = pending.split(b"\n")
             with self._lock:
-                for line in lines:
-                    text = line.decode("utf-8", errors="replace")
-                    self._lines.append(text)
-                    self._copy.write(text + "\n")
-                self._copy.flush()
+                self._lines += [line.decode("utf-8", errors="replace") for line in lines]
 
     def lines(self):
         with self._lock:
@@ -92,28 +87,37 @@ class SpeechLog:
                 texts.append(match.group(1))
         return texts
 
-    def wait_for(self, what, pattern, since, count=1, timeout=30):
-        """Waits until Orca has said `count` texts matching `pattern` since `since`."""
+    def wait_for(self, what, pattern, since, count=1, timeout=30, alive=lambda: None):
+        """Waits until Orca has said `count` texts matching `pattern` since `since`; `alive`
+        raises ProgramEnded when there is no one left to wait for."""
         regex = re.compile(pattern)
 
         def heard():
+            alive()
             said = [text for text in self.spoken(since) if regex.search(text)]
             return said if len(said) >= count else None
 
         return atspi_probe.wait_for(f'Orca to say {what} ("{pattern}")', heard, timeout)
 
-    def heard(self, pattern, since, count=1, timeout=30):
+    def heard(self, pattern, since, count=1, timeout=30, alive=lambda: None):
         """The texts matching `pattern` that Orca says from `since` on, once there are `count` of
         them; fewer, or none, when it has not said them within `timeout` seconds."""
         try:
-            return self.wait_for(pattern, pattern, since, count, timeout)
+            return self.wait_for(pattern, pattern, since, count, timeout, alive)
         except TimeoutError:
             return [text for text in self.spoken(since) if re.search(pattern, text)]
 
 
+def start(command, output, **options):
+    """Starts `command` in a session of its own (so that stop() ends all it starts), its output
+    going to the file `output`."""
+    with open(output, "w") as out:
+        return subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT,
+                                start_new_session=True, **options)
+
+
 def start_window_manager(work):
-    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=open(f"{work}/openbox.log", "w"),
-                          stderr=subprocess.STDOUT, start_new_session=True)
+    wm = start(["openbox", "--sm-disable"], f"{work}/openbox.log")
 
     def running():
         if wm.poll() is not None:
@@ -140,10 +144,8 @@ def start_orca(work, log):
                SPEECHD_CMD="/bin/false")
     env.pop("LANGUAGE", None)
     env.pop("LC_ALL", None)
-    orca = subprocess.Popen(["orca", "--replace", f"--user-prefs={work}/orca-settings",
-                             f"--debug-file={log.path}"],
-                            env=env, stdout=open(f"{work}/orca.out", "w"),
-                            stderr=subprocess.STDOUT, start_new_session=True)
+    orca = start(["orca", "--replace", f"--user-prefs={work}/orca-settings",
+                  f"--debug-file={log.path}"], f"{work}/orca.out", env=env)
 
     def listening():
         if orca.poll() is not None:
@@ -170,9 +172,7 @@ def start_program(program, root, locale, work):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG=locale)
     for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "QT_QPA_PLATFORM"):
         env.pop(name, None)
-    return subprocess.Popen([program], cwd=root, env=env,
-                            stdout=open(f"{work}/program-{locale}.log", "w"),
-                            stderr=subprocess.STDOUT, start_new_session=True)
+    return start([program], f"{work}/program-{locale}.log", cwd=root, env=env)
 
 
 def sentence(polish, name, size, files, dirs):
@@ -205,13 +205,12 @@ def check_program(probe, log, locale, since, app):
 
     def heard(what, pattern, mark):
         """Checks that Orca says `pattern` from `mark` on; what it said is the check's detail."""
-        said = log.heard(pattern, mark)
+        said = log.heard(pattern, mark, alive=alive)
         probe.check(f"{locale}: {what}", said, log.spoken(mark))
         return said
 
     # Orca speaks the window and the drive box, which has the focus at start.
-    alive()
-    drive_box = log.wait_for("the drive box", r"combo box\.$", since)[0]
+    drive_box = log.wait_for("the drive box", r"combo box\.$", since, alive=alive)[0]
     english = locale.startswith("en")
     polish = not english
     if english and drive_box.startswith("Dysk"):
@@ -222,10 +221,10 @@ def check_program(probe, log, locale, since, app):
     # Tab moves through the current directory to the directory list.
     mark = log.mark()
     key("Tab")
-    log.wait_for("the current directory box", r"\btext\b", mark)
+    log.wait_for("the current directory box", r"\btext\b", mark, alive=alive)
     mark = log.mark()
     key("Tab")
-    log.wait_for("the directory list", r"^List with 3 items\.$", mark)
+    log.wait_for("the directory list", r"^List with 3 items\.$", mark, alive=alive)
     if polish:
         probe.check(f"{locale}: the directory list is spoken by its name",
                     "Lista podkatalogów." in log.spoken(mark), log.spoken(mark))
@@ -234,7 +233,6 @@ def check_program(probe, log, locale, since, app):
     alfa = sentence(polish, "alfa", "1.50 KB", 1, 0)
     mark = log.mark()
     key("Down")
-    alive()
     heard("the entry alfa is spoken as the selection moves", r"^alfa\.$", mark)
     said = heard("the result of the Auto report is spoken", alfa, mark)
     if not said:
@@ -253,12 +251,12 @@ def check_program(probe, log, locale, since, app):
     # The focus stayed in the list: Down moves to beta, whose result follows.
     mark = log.mark()
     key("Down")
-    alive()
     heard("the list keeps the focus: the next entry is spoken", r"^beta\.$", mark)
-    said = heard("the next entry's result is spoken", sentence(polish, "beta", "5.00 KB", 1, 1), mark)
+    beta = sentence(polish, "beta", "5.00 KB", 1, 1)
+    said = heard("the next entry's result is spoken", beta, mark)
     if said:
         print(f"  {said[0]!r}")
-    alive()
+    alive()  # and it outlived all that
 
 
 def main():
@@ -269,7 +267,7 @@ def main():
     probe = Probe()
     work = tempfile.mkdtemp(prefix="varnelo-orca-work-")
     processes = []
-    log = SpeechLog(f"{work}/orca-debug.log")
+    log = SpeechLog()
     try:
         processes.append(start_window_manager(work))
         processes.append(start_accessibility_bus())
