@@ -242,6 +242,7 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
       wait);
   if (!report) {
     header.Restore();
+    if (Application->StoppedByUser()) AnnounceReportStopped();
     return;
   }
   TotalBytes = report->Totals.Bytes;
@@ -257,6 +258,7 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
     PieStale = false;
   }
   if (ShowBars || ShowList) ShowReportSubdirs(report->Subdirs);
+  AnnounceReport(request.Target);
 }
 
 void TForm1::ShowRunningFigures(const std::string& target, const platform::WalkProgress& progress) {

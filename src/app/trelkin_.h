@@ -10,6 +10,7 @@
 #include "app/PaneLayout.h"
 #include "app/SizeReport.h"
 #include "chart/Chart.h"
+#include "vcl/Announcement.h"
 #include "vcl/Classes.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
@@ -75,6 +76,8 @@ class TForm1 : public TForm {
   TLabel* Label16;
   TLabel* Label17;
   TLabel* Label18;
+  // Tells screen readers the result of each report, which shows in labels away from the focus.
+  TAnnouncement* ReportAnnouncement;
 
   void FormCreate(TObject* Sender);
   void ComboBox1Change(TObject* Sender);
@@ -109,6 +112,9 @@ class TForm1 : public TForm {
   // The size line the bar info window shows for bar `index`: "1.50 KB (1536 b)".
   std::string BarSizeText(int index) const;
 
+  // Tells screen readers that a report was stopped before its end.
+  void AnnounceReportStopped();
+
   static constexpr int kMaxDrives = 255;
 
  private:
@@ -141,6 +147,8 @@ class TForm1 : public TForm {
   void ShowRunningFigures(const std::string& target, const platform::WalkProgress& progress);
   // Panes switched on since the last report filled them show nothing of an earlier one.
   void BlankStalePanes();
+  // Tells screen readers the result that the header shows for `target`.
+  void AnnounceReport(const std::string& target);
 
   std::unique_ptr<TStringList> SizeTexts;
   std::string CurrentDir;

@@ -67,6 +67,8 @@ void NameForScreenReaders(TForm1* form) {
   form->Series2->OnGetValueText = [form](TChartSeries*, int index, std::string& text) {
     text = form->BarSizeText(index);
   };
+  form->ReportAnnouncement = NewComponent<TAnnouncement>(form);
+  form->ReportAnnouncement->SetName("ReportAnnouncement");
 }
 
 }  // namespace

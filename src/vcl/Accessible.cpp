@@ -3,9 +3,11 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 
+#include "vcl/Announcement.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/Text.h"
 
 namespace {
 
@@ -68,9 +70,28 @@ class ImageAccessible : public QAccessibleWidget, public QAccessibleImageInterfa
   TImage* Image() const { return static_cast<TImage*>(widget()); }
 };
 
+// A message for screen readers: a notification named by the message, which they speak when it
+// shows.
+class AnnouncementAccessible : public QAccessibleWidget {
+ public:
+  explicit AnnouncementAccessible(TAnnouncement* announcement)
+      : QAccessibleWidget(announcement, QAccessible::Notification) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return DisplayText(Announcement()->Message());
+    return QAccessibleWidget::text(t);
+  }
+
+ private:
+  TAnnouncement* Announcement() const { return static_cast<TAnnouncement*>(widget()); }
+};
+
 QAccessibleInterface* ComponentFactory(const QString& /*className*/, QObject* object) {
   if (auto* box = dynamic_cast<TComboBox*>(object)) return new ComboBoxAccessible(box);
   if (auto* image = dynamic_cast<TImage*>(object)) return new ImageAccessible(image);
+  if (auto* announcement = dynamic_cast<TAnnouncement*>(object)) {
+    return new AnnouncementAccessible(announcement);
+  }
   // A form is a window; a panel only groups (Qt would call a frame a window, being a QFrame).
   if (auto* form = dynamic_cast<TForm*>(object)) {
     return new QAccessibleWidget(form, QAccessible::Window);

@@ -1,6 +1,7 @@
 // What screen readers learn about the components whose Qt defaults say too little: the
 // drop-down list is named by its label (Qt names it by its current entry on this platform), a
-// picture is an image with a name, a form is a window and a panel a pane.
+// picture is an image with a name, a form is a window and a panel a pane, and a message for them
+// is a notification.
 #pragma once
 
 // Installs the component layer's accessible interfaces; the components call it when they are
