@@ -74,7 +74,8 @@ std::optional<unsigned> CpusOfCpuMax(std::string_view text) {
 // path made relative to the mount's root (a mount of a cgroup below the hierarchy's root shows
 // only that part); where the path lies outside the mount, only the mount's top.
 std::vector<std::string> CgroupDirs(const MountEntry& mount, std::string_view path) {
-  std::string_view root = mount.Root == "/" ? "" : mount.Root;
+  std::string_view root = mount.Root;
+  if (root == "/") root = "";
   std::string relative;
   if (path.substr(0, root.size()) == root &&
       (path.size() == root.size() || path[root.size()] == '/'))
@@ -85,7 +86,8 @@ std::vector<std::string> CgroupDirs(const MountEntry& mount, std::string_view pa
   for (;;) {
     dirs.push_back(top + relative);
     if (relative.empty()) break;
-    relative.erase(relative.rfind('/'));
+    const std::size_t slash = relative.rfind('/');
+    relative.erase(slash == std::string::npos ? 0 : slash);
   }
   return dirs;
 }

@@ -75,6 +75,10 @@ FuseMount::FuseMount(std::string mountPoint, FuseMode mode) : mountPoint_(std::m
   if (!mounted_) Stop();
 }
 
+bool FuseMount::Available() {
+  return access("/dev/fuse", R_OK | W_OK) == 0;
+}
+
 FuseMount::~FuseMount() {
   Stop();
 }

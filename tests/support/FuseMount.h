@@ -32,7 +32,8 @@ enum class FuseMode {
 // the thread that made the object.
 //
 //   auto result = testsupport::RunInChildWithin(std::chrono::seconds(60), [&] {
-//     if (!testsupport::EnterPrivateMountNamespace()) return std::string("no mounts");
+//     if (!testsupport::FuseMount::Available() || !testsupport::EnterPrivateMountNamespace())
+//       return std::string("no mounts");
 //     testsupport::FuseMount share(tree / "share", testsupport::FuseMode::Silent);
 //     if (!share.Mounted()) return "not mounted: " + share.Error();
 //     ...  // use tree / "share"
@@ -46,6 +47,9 @@ class FuseMount {
   ~FuseMount();
   FuseMount(const FuseMount&) = delete;
   FuseMount& operator=(const FuseMount&) = delete;
+
+  // Whether this system can mount it at all (it has the FUSE device); a test skips where not.
+  static bool Available();
 
   // Whether the mount is there to be used; Error() says why not.
   bool Mounted() const { return mounted_; }

@@ -321,7 +321,7 @@ std::string MakeDirWithInode(const std::string& dir, ino_t ino) {
 
 TEST_F(MovedWhileBelow, AClosedLevelIsNotTakenForADirectoryThatGotItsInodeNumber) {
   // While the walk is below d11 (d10 long closed, with "side" still to walk), d11 moves out, d10
-  // is deleted, a directory elsewhere gets d10's inode number, and d11 moves into it. Climbing
+  // is deleted, another directory gets d10's inode number, and d11 moves into it. Climbing
   // out of d11, its ".." now has the device and inode d10 had, but is another directory: the
   // walk must not walk on in it (its "side" holds 15 MB that the tree never held).
   for (bool withHandles : {true, false}) {
@@ -331,15 +331,14 @@ TEST_F(MovedWhileBelow, AClosedLevelIsNotTakenForADirectoryThatGotItsInodeNumber
       const std::string d10 = Level(run, 10);
       const std::string side = MakeDirListedAfter(d10, "d11");
       const ino_t ino = InodeOf(d10);
-      // Made now: made after d10 goes, it might be the one to get d10's inode number.
-      tree_.Dir(run.substr(tree_.Path().size()) + "elsewhere");
       bool reused = false;
       AtFirstOpening swap({"leaf"}, [&](std::string_view) {
         Rename(Level(run, 11), run + "moved");
         rmdir(side.c_str());
         unlink((d10 + "/f").c_str());
         rmdir(d10.c_str());
-        const std::string impostor = MakeDirWithInode(run + "elsewhere", ino);
+        // In d10's own parent, where a file system most likely gives its number out again.
+        const std::string impostor = MakeDirWithInode(Level(run, 9), ino);
         if (impostor.empty()) return;
         reused = true;
         tree_.Sparse(impostor.substr(tree_.Path().size()) + side.substr(d10.size()) + "/big",

@@ -39,7 +39,7 @@ class BesideAMount : public testing::Test {
   std::string WalkBeside(FuseMode mode, unsigned long openFileLimit,
                          const std::function<std::string()>& whileMounted = {}) {
     auto result = testsupport::RunInChildWithin(kWatchdog, [&]() -> std::string {
-      if (!testsupport::EnterPrivateMountNamespace()) return "no mounts";
+      if (!FuseMount::Available() || !testsupport::EnterPrivateMountNamespace()) return "no mounts";
       FuseMount mount(tree_ / "mnt", mode);
       if (!mount.Mounted()) return "not mounted: " + mount.Error();
       std::string out = whileMounted ? whileMounted() : "";

@@ -121,6 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                   kV2Mount,
                   {{kV2Leaf + "/cpu.max", "lots 0\n"}, {kV2Slice + "/cpu.max", "\n"}},
                   std::nullopt},
+        QuotaCase{"OddPathsAreNoQuota",
+                  "0::user.slice\n0::/../..\n4:cpu:box\n",
+                  std::string(kV2Mount) + kV1Mounts,
+                  {},
+                  std::nullopt},
         QuotaCase{"NoCgroupMounted", "0::/user.slice/app.scope\n", "", {}, std::nullopt}),
     [](const testing::TestParamInfo<QuotaCase>& param) { return std::string(param.param.Name); });
 

@@ -135,7 +135,8 @@ TEST(ParallelWalk, AListingThatFailsWhileThreadsShareItIsCountedOnce) {
   TempTree tree;
   tree.Dir("share");
   auto result = testsupport::RunInChildWithin(std::chrono::seconds(60), [&]() -> std::string {
-    if (!testsupport::EnterPrivateMountNamespace()) return "no mounts";
+    if (!testsupport::FuseMount::Available() || !testsupport::EnterPrivateMountNamespace())
+      return "no mounts";
     testsupport::FuseMount share(tree / "share", testsupport::FuseMode::FailingListing);
     if (!share.Mounted()) return "not mounted: " + share.Error();
     std::string out;
