@@ -19,8 +19,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: varnelo-walk [--threads N] DIR\n"
                "Prints the bytes, files and directories below DIR, separated by blanks.\n"
-               "--threads N walks with N threads (1: on one thread); by default one per core,\n"
-               "and more while the walk waits on the disk.\n");
+               "--threads N walks with N threads (1: on one thread); by default one per CPU\n"
+               "the process may use, and more while the walk waits on the disk.\n");
   return 2;
 }
 

@@ -1,5 +1,6 @@
 // Per-entry cost of the walk engine and the directory search, on trees this program builds in
-// a temporary directory: a wide tree of small directories and one large directory.
+// a temporary directory: a wide tree of small directories and one large directory; and what the
+// running figures cost, as the ratio of the walk with them to the walk without ("with/without").
 //
 //   build-*/bench/walk_benchmark [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -8,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,50 @@ void WalkLargeDirectory(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * trees.LargeEntries);
 }
 BENCHMARK(WalkLargeDirectory)->Unit(benchmark::kMillisecond);
+
+// The same tree walked without and with the progress record, in turns (which one goes first
+// alternates), so that both meet the same machine. The counters are the ratios of their times:
+// elapsed, and the CPU time of all the walk's threads (which a busy machine disturbs less).
+void ProgressCost(benchmark::State& state, const std::string& tree) {
+  using Clock = std::chrono::steady_clock;
+  struct Spent {
+    Clock::duration Elapsed{};
+    std::clock_t Cpu = 0;
+  } without, with;
+  bool withFirst = false;
+  const auto walk = [&tree, &state](bool progress, Spent& spent) {
+    platform::WalkProgress record;
+    platform::WalkOptions options;
+    options.Threads = static_cast<unsigned>(state.range(0));
+    if (progress) options.Progress = &record;
+    platform::WalkTotals totals;
+    const auto start = Clock::now();
+    const std::clock_t cpu = std::clock();
+    platform::WalkTree(tree, totals, options);
+    spent.Cpu += std::clock() - cpu;
+    spent.Elapsed += Clock::now() - start;
+    benchmark::DoNotOptimize(totals);
+  };
+  for (auto _ : state) {
+    walk(withFirst, withFirst ? with : without);
+    walk(!withFirst, withFirst ? without : with);
+    withFirst = !withFirst;
+  }
+  state.counters["with/without"] =
+      std::chrono::duration<double>(with.Elapsed) / std::chrono::duration<double>(without.Elapsed);
+  state.counters["cpu with/without"] =
+      static_cast<double>(with.Cpu) / static_cast<double>(without.Cpu);
+}
+
+void ProgressCostWideTree(benchmark::State& state) {
+  ProgressCost(state, TheTrees().Wide);
+}
+void ProgressCostLargeDirectory(benchmark::State& state) {
+  ProgressCost(state, TheTrees().Large);
+}
+// Threads: 1, and as many as the machine suits (0).
+BENCHMARK(ProgressCostWideTree)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(ProgressCostLargeDirectory)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void SearchLargeDirectory(benchmark::State& state) {
   Trees& trees = TheTrees();

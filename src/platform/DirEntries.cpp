@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -24,9 +25,46 @@ constexpr int kPathFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr unsigned kMountMask = STATX_TYPE | STATX_MNT_ID;
 constexpr unsigned kSizeMask = STATX_TYPE | STATX_SIZE | STATX_MNT_ID;
 
-// Cleared for good once the kernel turns out to lack a call, or a filter forbids it.
-std::atomic<bool> g_haveOpenat2{true};
-std::atomic<bool> g_haveStatx{true};
+// Whether the system lets this process make a call: asked once per process, of "/" (which
+// reaches no share), since an error of the call itself is the error of one entry. A filter may
+// refuse the call with EPERM rather than ENOSYS, or the kernel may lack it. A forked child asks
+// afresh: a filter is often put in place after a fork.
+enum class Call : int { Openat2, Statx };
+enum CallState : int { kUnknown, kPresent, kMissing };
+std::atomic<int> g_callState[2] = {kUnknown, kUnknown};
+
+bool Probe(Call call) {
+  if (call == Call::Statx) {
+    struct statx sx;
+    return statx(AT_FDCWD, "/", AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
+                 STATX_TYPE, &sx) == 0;
+  }
+  open_how how{};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const int fd = static_cast<int>(syscall(SYS_openat2, AT_FDCWD, "/", &how, sizeof how));
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool Have(Call call) {
+  std::atomic<int>& state = g_callState[static_cast<int>(call)];
+  int known = state.load(std::memory_order_relaxed);
+  if (known == kUnknown) {
+    static std::once_flag forkHandler;
+    std::call_once(forkHandler, [] {
+      pthread_atfork(nullptr, nullptr, [] {
+        for (std::atomic<int>& each : g_callState) each.store(kUnknown, std::memory_order_relaxed);
+      });
+    });
+    const int saved = errno;
+    known = Probe(call) ? kPresent : kMissing;
+    errno = saved;
+    state.store(known, std::memory_order_relaxed);
+  }
+  return known == kPresent;
+}
 
 std::atomic<bool> g_observing{false};
 std::mutex g_observerMutex;
@@ -38,20 +76,14 @@ void NotifyOpen(std::string_view name) {
   if (g_observer) g_observer(name);
 }
 
-bool CallIsMissing(int error) {
-  return error == ENOSYS || error == EPERM;
-}
-
 // openat2 with `resolve`; false when the system lacks it and the caller has to open otherwise.
 bool TryOpenat2(int dirFd, const char* path, int flags, std::uint64_t resolve, int& fd) {
-  if (!g_haveOpenat2.load(std::memory_order_relaxed)) return false;
+  if (!Have(Call::Openat2)) return false;
   open_how how{};
   how.flags = static_cast<std::uint64_t>(flags);
   how.resolve = resolve;
   fd = static_cast<int>(syscall(SYS_openat2, dirFd, path, &how, sizeof how));
-  if (fd >= 0 || !CallIsMissing(errno)) return true;
-  g_haveOpenat2.store(false, std::memory_order_relaxed);
-  return false;
+  return true;
 }
 
 // One component at a time, each relative to the last and none of them a link: serves a path
@@ -102,17 +134,14 @@ bool LeavesMount(const struct statx& sx, const MountIdentity& scope) {
 bool StatEntry(int fd, const char* name, int flags, bool withSize, const MountIdentity& scope,
                EntryStat& st) {
   flags |= AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
-  if (g_haveStatx.load(std::memory_order_relaxed)) {
+  if (Have(Call::Statx)) {
     struct statx sx;
     const int sync = withSize ? AT_STATX_SYNC_AS_STAT : AT_STATX_DONT_SYNC;
-    if (statx(fd, name, flags | sync, withSize ? kSizeMask : kMountMask, &sx) == 0) {
-      st.Mode = sx.stx_mode;
-      st.Size = static_cast<std::int64_t>(sx.stx_size);
-      st.OtherMount = S_ISDIR(st.Mode) && LeavesMount(sx, scope);
-      return true;
-    }
-    if (!CallIsMissing(errno)) return false;
-    g_haveStatx.store(false, std::memory_order_relaxed);
+    if (statx(fd, name, flags | sync, withSize ? kSizeMask : kMountMask, &sx) != 0) return false;
+    st.Mode = sx.stx_mode;
+    st.Size = static_cast<std::int64_t>(sx.stx_size);
+    st.OtherMount = S_ISDIR(st.Mode) && LeavesMount(sx, scope);
+    return true;
   }
   struct stat s;
   if (fstatat(fd, name, &s, flags) != 0) return false;
@@ -137,16 +166,13 @@ int OpenDirectory(const std::string& path, OpenFor purpose) {
 
 bool MountScope::Start(int fd) {
   mount_ = MountIdentity{};
-  if (g_haveStatx.load(std::memory_order_relaxed)) {
+  if (Have(Call::Statx)) {
     struct statx sx;
-    if (statx(fd, "", AT_EMPTY_PATH, kMountMask, &sx) == 0) {
-      mount_.HasMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
-      mount_.MountId = sx.stx_mnt_id;
-      mount_.Dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-      return true;
-    }
-    if (!CallIsMissing(errno)) return false;
-    g_haveStatx.store(false, std::memory_order_relaxed);
+    if (statx(fd, "", AT_EMPTY_PATH, kMountMask, &sx) != 0) return false;
+    mount_.HasMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
+    mount_.MountId = sx.stx_mnt_id;
+    mount_.Dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    return true;
   }
   struct stat st;
   if (fstat(fd, &st) != 0) return false;

@@ -35,24 +35,27 @@ struct WalkBreakdown {
   std::vector<SubtreeTotals> Subdirs;
 };
 
-// What a walk has counted so far, for another thread to read while it runs (a window's running
-// figures): the walk adds to it as it goes, and it ends equal to what the walk adds to its totals.
+// What a walk has counted so far, for another thread to show while it runs (a few times a second).
+// The walk adds to it as it goes: after each directory's listing and each listing buffer of a
+// large one, never entry by entry. It counts the whole tree, split or not, and when the walk
+// returns it has added exactly the bytes, files and directories that it added to the totals.
+// It is never reset: a fresh record starts at zero.
 struct WalkProgress {
   std::atomic<std::uint64_t> Bytes{0};
   std::atomic<std::uint32_t> Files{0};
-  std::atomic<std::uint32_t> Dirs{0};
+  std::atomic<std::uint32_t> Dirs{0};  // as WalkTotals::Dirs
 };
 
 struct WalkOptions {
-  // Worker threads. 0 takes one per core, and more while the walk waits on the disk; 1 walks on
-  // the calling thread alone. Fewer are used where the open-file limit leaves too few
-  // descriptors for them.
+  // Worker threads. 0 takes one per CPU that the process may use (its CPU affinity and its
+  // cgroups' CPU quota), and more while the walk waits on the disk; 1 walks on the calling thread
+  // alone. Fewer are used where the open-file limit leaves too few descriptors for them.
   unsigned Threads = 0;
   // When it turns true the walk ends soon, leaving partial totals for the caller to discard.
   const std::atomic<bool>* Cancel = nullptr;
   // When given, filled with the walk's totals split at its start (emptied first).
   WalkBreakdown* Breakdown = nullptr;
-  // When given, kept up to date as the walk counts.
+  // When given, kept up to date while the walk runs (read it with relaxed loads).
   WalkProgress* Progress = nullptr;
 };
 

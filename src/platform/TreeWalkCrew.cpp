@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <system_error>
+#include <utility>
 
 namespace platform::walk {
 
@@ -24,20 +25,26 @@ long BlocksRead() {
 }  // namespace
 
 Crew::Crew(const MountScope& mount, Tally& tally, const std::atomic<bool>* cancel,
-           const CrewPlan& plan)
-    : mount_(mount), tally_(tally), cancel_(cancel), plan_(plan), hireLimit_(plan.Threads - 1) {}
+           WalkProgress* progress, const CrewPlan& plan)
+    : mount_(mount),
+      tally_(tally),
+      cancel_(cancel),
+      progress_(progress),
+      plan_(plan),
+      hireLimit_(plan.Threads - 1) {}
 
-void Crew::Run(int fd) {
+void Crew::Run(Descriptor start) {
   LevelWalker::Setup setup{.Mount = &mount_,
                            .Sums = &tally_,
                            .Cancel = cancel_,
+                           .Progress = progress_,
                            .Helpers = this,
                            .MayHire = true,
                            .MaxOpenLevels = plan_.MaxOpenLevels};
   LevelWalker walker(setup);
   if (plan_.ThreadsOnDisk > plan_.Threads) blocksRead_ = BlocksRead();
   try {
-    walker.WalkStart(fd);
+    walker.WalkStart(std::move(start));
   } catch (...) {
     Fail(std::current_exception());
   }
@@ -132,6 +139,7 @@ void Crew::Help() {
     LevelWalker::Setup setup{.Mount = &mount_,
                              .Sums = &tally_,
                              .Cancel = cancel_,
+                             .Progress = progress_,
                              .Helpers = this,
                              .MaxOpenLevels = plan_.MaxOpenLevels};
     LevelWalker walker(setup);

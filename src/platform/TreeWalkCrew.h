@@ -25,13 +25,13 @@ struct CrewPlan {
 class Crew {
  public:
   Crew(const MountScope& mount, Tally& tally, const std::atomic<bool>* cancel,
-       const CrewPlan& plan);
+       WalkProgress* progress, const CrewPlan& plan);
   Crew(const Crew&) = delete;
   Crew& operator=(const Crew&) = delete;
 
-  // On the calling thread: walks the tree below the opened start `fd` (taken over) with the
-  // crew's help, and returns when all of it is counted. A failure of any thread is thrown here.
-  void Run(int fd);
+  // On the calling thread: walks the tree below the opened start with the crew's help, and
+  // returns when all of it is counted. A failure of any thread is thrown here.
+  void Run(Descriptor start);
 
   // Whether a thread should give work away now: another waits for some, or (`mayHire`, on the
   // calling thread) one more could be started. Cheap enough to ask at every directory.
@@ -52,6 +52,7 @@ class Crew {
   const MountScope& mount_;
   Tally& tally_;
   const std::atomic<bool>* cancel_;
+  WalkProgress* progress_;
   const CrewPlan plan_;
 
   std::mutex mutex_;

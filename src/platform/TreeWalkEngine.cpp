@@ -26,8 +26,8 @@ constexpr std::size_t kListBufferSize = 32 * 1024;
 constexpr long kLargeListing = kListBufferSize / 2;
 constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 
-bool OutOfDescriptors() {
-  return errno == EMFILE || errno == ENFILE;
+bool OutOfDescriptors(int error) {
+  return error == EMFILE || error == ENFILE;
 }
 
 // A listed entry that is no longer what was listed: removed, renamed, or replaced by a link or a
@@ -86,37 +86,20 @@ void Tally::AddTo(WalkTotals& totals, WalkBreakdown* breakdown) const {
   if (breakdown != nullptr) breakdown->Own = totalsOf(own_);
 }
 
-Task& Task::operator=(Task&& other) noexcept {
-  if (this != &other) {
-    Release();
-    Fd = std::exchange(other.Fd, -1);
-    Bucket = other.Bucket;
-    Listing = other.Listing;
-    Names = std::move(other.Names);
-  }
-  return *this;
-}
-
-void Task::Release() {
-  if (Fd >= 0) close(Fd);
-  Fd = -1;
-}
-
-void LevelWalker::WalkStart(int fd) {
+void LevelWalker::WalkStart(Descriptor start) {
   buffer_.reset(new char[kListBufferSize]);
-  Enter(fd, kNoEntry, 0, setup_.Sums->SplitAtStart());
+  Enter(std::move(start), kNoEntry, 0, setup_.Sums->SplitAtStart(), nullptr);
   Descend();
   CloseLevels();
 }
 
 void LevelWalker::WalkTask(Task& task) {
   if (!buffer_) buffer_.reset(new char[kListBufferSize]);
-  const int fd = std::exchange(task.Fd, -1);
   if (task.Listing) {
-    Enter(fd, kNoEntry, task.Bucket, false);
+    Enter(std::move(task.Fd), kNoEntry, task.Bucket, false, std::move(task.Listing));
   } else {
     names_ = std::move(task.Names);
-    levels_.push_back(Level{.Fd = fd,
+    levels_.push_back(Level{.Fd = std::move(task.Fd),
                             .Name = kNoEntry,
                             .NamesBegin = 0,
                             .NamesEnd = names_.size(),
@@ -128,8 +111,24 @@ void LevelWalker::WalkTask(Task& task) {
 }
 
 void LevelWalker::Flush() {
+  Publish();
   if (!counts_.Empty()) setup_.Sums->Add(bucket_, counts_);
   counts_ = Counts{};
+  shown_ = Counts{};
+}
+
+// Adds what was counted since the last time to the progress record: a few shared additions for
+// a whole listing buffer.
+void LevelWalker::Publish() {
+  WalkProgress* progress = setup_.Progress;
+  if (progress == nullptr) return;
+  if (counts_.Bytes != shown_.Bytes)
+    progress->Bytes.fetch_add(counts_.Bytes - shown_.Bytes, std::memory_order_relaxed);
+  if (counts_.Files != shown_.Files)
+    progress->Files.fetch_add(counts_.Files - shown_.Files, std::memory_order_relaxed);
+  if (counts_.Dirs != shown_.Dirs)
+    progress->Dirs.fetch_add(counts_.Dirs - shown_.Dirs, std::memory_order_relaxed);
+  shown_ = counts_;
 }
 
 void LevelWalker::Descend() {
@@ -152,54 +151,59 @@ void LevelWalker::WalkSubdirectory(std::size_t entry) {
   const Level& parent = levels_.back();
   const std::uint32_t parentBucket = parent.Bucket;
   const std::uint32_t bucket = BucketAt(entry);
-  const int fd = OpenSubdirectory(parent.Fd, NameAt(entry));
-  const int error = errno;
+  int error = 0;
+  Descriptor fd = OpenSubdirectory(parent.Fd.Get(), NameAt(entry), levels_.size() - 1, error);
   // Another mount put in its place since it was listed: no directory of this tree after all.
-  if (fd < 0 && error == EXDEV) {
+  if (!fd.IsOpen() && error == EXDEV) {
     if (bucket != parentBucket) setup_.Sums->Drop(bucket);
     return;
   }
   CountIn(parentBucket);
   ++counts_.Dirs;  // also when it cannot be read: it was met as a directory
-  if (fd >= 0)
-    Enter(fd, entry, bucket, false);
+  if (fd.IsOpen())
+    Enter(std::move(fd), entry, bucket, false, nullptr);
   else
-    Skipped(parent.Fd, NameAt(entry), error);
+    Skipped(parent.Fd.Get(), NameAt(entry), error);
 }
 
-int LevelWalker::OpenSubdirectory(int parentFd, const char* name) {
-  int fd;
-  while ((fd = setup_.Mount->OpenSubdirectory(parentFd, name)) < 0 && OutOfDescriptors() &&
-         CloseLowestLevel()) {
+// Opens the subdirectory `name` of the directory `parentFd`; short of descriptors, closes levels
+// that are not needed now (never `parentLevel`, the parent's own) and tries again.
+Descriptor LevelWalker::OpenSubdirectory(int parentFd, const char* name, std::size_t parentLevel,
+                                         int& error) {
+  for (;;) {
+    Descriptor fd(setup_.Mount->OpenSubdirectory(parentFd, name));
+    error = fd.IsOpen() ? 0 : errno;
+    if (fd.IsOpen() || !OutOfDescriptors(error) || !CloseLowestLevel(parentLevel)) return fd;
   }
-  return fd;
 }
 
 // Lists an opened directory; keeps it as a level when it has subdirectories to walk.
-void LevelWalker::Enter(int fd, std::size_t entry, std::uint32_t bucket, bool startListing) {
+void LevelWalker::Enter(Descriptor fd, std::size_t entry, std::uint32_t bucket, bool startListing,
+                        std::shared_ptr<SharedListing> shared) {
   const std::size_t namesBegin = names_.size();
-  List(fd, bucket, startListing);
-  if (names_.size() == namesBegin) {
-    close(fd);
-    return;
-  }
-  levels_.push_back(Level{.Fd = fd,
-                          .Name = entry,
+  List(fd.Get(), bucket, startListing, std::move(shared));
+  if (names_.size() == namesBegin) return;
+  levels_.push_back(Level{.Name = entry,
                           .NamesBegin = namesBegin,
                           .NamesEnd = names_.size(),
                           .NextName = namesBegin,
                           .Bucket = bucket});
-  if (levels_.size() > 1) SetOpen(levels_.size() - 1, fd);
+  if (levels_.size() > 1)
+    SetOpen(levels_.size() - 1, std::move(fd));
+  else
+    levels_.back().Fd = std::move(fd);
 }
 
 // Counts the files of a directory and appends its subdirectories to names_. Listing the start of
 // a split walk, each subdirectory gets a bucket of its own; else they count where `bucket` does.
-void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing) {
+// `shared`: the listing is read by other threads too.
+void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
+                       std::shared_ptr<SharedListing> shared) {
   CountIn(bucket);
   char* buffer = buffer_.get();
   for (;;) {
     const long n = getdents64(fd, buffer, kListBufferSize);
-    if (n < 0) Skipped(fd, "", errno);
+    if (n < 0 && (shared == nullptr || !shared->Failed.exchange(true))) Skipped(fd, "", errno);
     if (n <= 0) return;  // the end, or an error that ends this listing
     for (long pos = 0; pos < n;) {
       auto* d = reinterpret_cast<struct dirent64*>(buffer + pos);
@@ -222,10 +226,11 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing) {
           break;
       }
     }
+    Publish();
     if (Cancelled()) return;
     // The start of a split walk is listed by one thread, so that its subdirectories keep the
     // listing's order.
-    if (n > kLargeListing && !startListing && Wanted()) ShareListing(fd, bucket);
+    if (n > kLargeListing && !startListing && Wanted()) ShareListing(fd, bucket, shared);
   }
 }
 
@@ -250,26 +255,27 @@ std::size_t LevelWalker::After(std::size_t entry) const {
 
 // The top level is done: drop it and make sure its parent is open again.
 void LevelWalker::Leave() {
-  const Level done = levels_.back();
+  Level done = std::move(levels_.back());
   levels_.pop_back();
   names_.resize(done.NamesBegin);
-  if (!levels_.empty()) {
-    if (done.Fd >= 0) --openLevels_;
-    if (levels_.back().Fd < 0) Reopen(done.Fd);
-  }
-  if (done.Fd >= 0) close(done.Fd);
+  if (levels_.empty()) return;
+  if (done.Fd.IsOpen()) --openLevels_;
+  if (!levels_.back().Fd.IsOpen()) Reopen(std::move(done.Fd));
 }
 
-// Reopens the top level, whose descriptor was closed, from the child just left.
-void LevelWalker::Reopen(int childFd) {
-  if (childFd >= 0) {
-    int fd = setup_.Mount->OpenSubdirectory(childFd, "..");
-    if (fd >= 0 && IsSameDirectory(fd, levels_.back())) {
-      SetOpen(levels_.size() - 1, fd);
+// Reopens the top level, whose descriptor was closed, from the child just left: through its
+// "..", when the level's identity tells for sure that it is the same directory; else by names.
+void LevelWalker::Reopen(Descriptor child) {
+  const std::size_t top = levels_.size() - 1;
+  if (child.IsOpen() && levels_[top].Identity.HasHandle()) {
+    int error = 0;
+    Descriptor fd = OpenSubdirectory(child.Get(), "..", kNoLevel, error);
+    if (fd.IsOpen() && levels_[top].Identity.Matches(fd.Get())) {
+      SetOpen(top, std::move(fd));
       return;
     }
-    if (fd >= 0) close(fd);
   }
+  child.Close();  // not needed on the way down by names
   ReopenByNames();
 }
 
@@ -278,34 +284,39 @@ void LevelWalker::Reopen(int childFd) {
 void LevelWalker::ReopenByNames() {
   const std::size_t top = levels_.size() - 1;
   std::size_t from = top;
-  while (levels_[from].Fd < 0) --from;  // the first level is never closed
+  while (!levels_[from].Fd.IsOpen()) --from;  // the first level is never closed
   for (std::size_t i = from + 1; i <= top; ++i) {
-    int fd = setup_.Mount->OpenSubdirectory(levels_[i - 1].Fd, NameAt(levels_[i].Name));
-    if (fd >= 0 && !IsSameDirectory(fd, levels_[i])) {
-      close(fd);
-      fd = -1;
+    int error = 0;
+    Descriptor fd =
+        OpenSubdirectory(levels_[i - 1].Fd.Get(), NameAt(levels_[i].Name), i - 1, error);
+    if (fd.IsOpen() && !levels_[i].Identity.Matches(fd.Get())) {
+      fd.Close();
+      error = ENOENT;  // another directory by that name: the one listed is gone
     }
-    if (fd < 0) {
-      // Moved away while the walk was below it: the rest of it cannot be reached any more.
-      CountIn(levels_[i].Bucket);
-      Skipped(levels_[i - 1].Fd, NameAt(levels_[i].Name), ENOENT);
-      levels_.back().NextName = levels_.back().NamesEnd;
+    if (!fd.IsOpen()) {
+      LoseLevels(i, error);
       return;
     }
-    SetOpen(i, fd);
+    SetOpen(i, std::move(fd));
   }
 }
 
-// Records the descriptor of a level other than the first and keeps within the open limit.
-void LevelWalker::SetOpen(std::size_t index, int fd) {
-  levels_[index].Fd = fd;
-  if (index < lowestOpen_) lowestOpen_ = index;
-  if (++openLevels_ > setup_.MaxOpenLevels) CloseLowestLevel();
+// The level `from` cannot be reached from its parent any more (moved away, removed, no longer
+// readable) while the walk was below it: what is left of it, and of the levels below it, is out
+// of reach. Counted once, and the walk goes on at its parent.
+void LevelWalker::LoseLevels(std::size_t from, int error) {
+  CountIn(levels_[from].Bucket);
+  Skipped(levels_[from - 1].Fd.Get(), NameAt(levels_[from].Name), error);
+  names_.resize(levels_[from].NamesBegin);
+  // None of them is open: they lie below the nearest open level and were not reached again.
+  levels_.erase(levels_.begin() + static_cast<std::ptrdiff_t>(from), levels_.end());
 }
 
-bool LevelWalker::IsSameDirectory(int fd, const Level& level) {
-  struct stat st;
-  return fstat(fd, &st) == 0 && st.st_dev == level.Dev && st.st_ino == level.Ino;
+// Records the descriptor of a level other than the first and keeps within the open limit.
+void LevelWalker::SetOpen(std::size_t index, Descriptor fd) {
+  levels_[index].Fd = std::move(fd);
+  if (index < lowestOpen_) lowestOpen_ = index;
+  if (++openLevels_ > setup_.MaxOpenLevels) CloseLowestLevel(index);
 }
 
 // Counts an entry of the directory `parentFd` that the totals leave out, and logs why.
@@ -318,28 +329,23 @@ void LevelWalker::Skipped(int parentFd, const char* name, int error) {
   }
 }
 
-// Closes the descriptor of the lowest open level that is neither the first nor the top.
-bool LevelWalker::CloseLowestLevel() {
+// Closes the descriptor of the lowest open level that is neither the first, nor the top, nor
+// `spare` (one still in use).
+bool LevelWalker::CloseLowestLevel(std::size_t spare) {
   std::size_t i = lowestOpen_;
-  while (i + 1 < levels_.size() && levels_[i].Fd < 0) ++i;
+  while (i + 1 < levels_.size() && (!levels_[i].Fd.IsOpen() || i == spare)) ++i;
   if (i + 1 >= levels_.size()) return false;
   // Its identity is needed only now, to check the directory when it is opened again.
-  struct stat st;
-  if (fstat(levels_[i].Fd, &st) == 0) {
-    levels_[i].Dev = st.st_dev;
-    levels_[i].Ino = st.st_ino;
-  }
-  close(levels_[i].Fd);
-  levels_[i].Fd = -1;
+  levels_[i].Identity.Record(levels_[i].Fd.Get());
+  levels_[i].Fd.Close();
   --openLevels_;
-  lowestOpen_ = i + 1;
+  const bool spareBelow = spare >= lowestOpen_ && spare < i;
+  lowestOpen_ = spareBelow ? spare : i + 1;
   return true;
 }
 
 // Ends a walk, also one told to stop halfway: the next task starts with nothing open.
 void LevelWalker::CloseLevels() {
-  for (const Level& level : levels_)
-    if (level.Fd >= 0) close(level.Fd);
   levels_.clear();
   names_.clear();
   openLevels_ = 0;
@@ -371,14 +377,14 @@ void LevelWalker::ShareNames() {
     Level& level = levels_[i];
     std::size_t from = level.NextName;
     if (i + 1 == levels_.size() && from != level.NamesEnd) from = After(from);
-    if (level.Fd < 0 || from == level.NamesEnd) continue;
+    if (!level.Fd.IsOpen() || from == level.NamesEnd) continue;
     std::size_t left = 0;
     for (std::size_t e = from; e != level.NamesEnd; e = After(e)) ++left;
     std::size_t cut = from;
     for (std::size_t kept = left / 2; kept > 0; --kept) cut = After(cut);
     Task task;
-    task.Fd = fcntl(level.Fd, F_DUPFD_CLOEXEC, 0);
-    if (task.Fd < 0) return;
+    task.Fd = Descriptor(fcntl(level.Fd.Get(), F_DUPFD_CLOEXEC, 0));
+    if (!task.Fd.IsOpen()) return;
     task.Bucket = level.Bucket;
     task.Names.assign(names_.begin() + static_cast<std::ptrdiff_t>(cut),
                       names_.begin() + static_cast<std::ptrdiff_t>(level.NamesEnd));
@@ -390,12 +396,14 @@ void LevelWalker::ShareNames() {
 
 // Lets another thread read on in the directory being listed: both read the same open file, and
 // the system gives each of them entries the other does not get.
-void LevelWalker::ShareListing(int fd, std::uint32_t bucket) {
+void LevelWalker::ShareListing(int fd, std::uint32_t bucket,
+                               std::shared_ptr<SharedListing>& shared) {
   Task task;
-  task.Fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (task.Fd < 0) return;
+  task.Fd = Descriptor(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  if (!task.Fd.IsOpen()) return;
   task.Bucket = bucket;
-  task.Listing = true;
+  if (shared == nullptr) shared = std::make_shared<SharedListing>();
+  task.Listing = shared;
   setup_.Helpers->Offer(std::move(task), setup_.MayHire);
 }
 

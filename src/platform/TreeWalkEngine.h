@@ -10,11 +10,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/DirEntries.h"
 #include "platform/TreeWalk.h"
+#include "platform/TreeWalkDescriptor.h"
+#include "platform/TreeWalkIdentity.h"
 
 namespace platform::walk {
 
@@ -63,20 +64,20 @@ class Tally {
   std::vector<Subtree> subtrees_;
 };
 
+// What the threads reading one directory's listing together share: the listing's failure, which
+// each of them meets but which is one directory left out.
+struct SharedListing {
+  std::atomic<bool> Failed{false};
+};
+
 // A share of the walk that one thread hands another: the rest of a directory's listing, read on
 // the same open file (the system hands each reader its own entries), or subdirectories still to
 // walk below an open directory.
 struct Task {
-  Task() = default;
-  ~Task() { Release(); }
-  Task(Task&& other) noexcept { *this = std::move(other); }
-  Task& operator=(Task&& other) noexcept;
-  void Release();  // closes Fd
-
-  int Fd = -1;               // owned by the task
-  std::uint32_t Bucket = 0;  // where the directory's own entries count
-  bool Listing = false;
-  std::vector<char> Names;  // entries as the walk keeps them (LevelWalker::PushName)
+  Descriptor Fd;
+  std::uint32_t Bucket = 0;                // where the directory's own entries count
+  std::shared_ptr<SharedListing> Listing;  // a listing to read on; else Names
+  std::vector<char> Names;                 // entries as the walk keeps them (LevelWalker::PushName)
 };
 
 class Crew;
@@ -89,9 +90,10 @@ class Crew;
 // their parent, so no path grows.
 //
 // Only the deepest few levels keep their descriptors open. When the walk climbs back to a level
-// whose descriptor was closed, it reopens it through ".." of the child it is leaving and checks
-// that it got the same directory; if not (the tree was moved meanwhile), it goes down again by
-// the stored names from the nearest level still open.
+// whose descriptor was closed, it reopens it through ".." of the child it is leaving where the
+// level's identity cannot be faked (DirIdentity), and checks that it got the same directory; if
+// not (the tree was moved meanwhile), it goes down again by the stored names from the nearest
+// level still open. A level that cannot be reached so is left out with all below it, once.
 //
 // With a crew, it gives work away when another thread wants some: half the subdirectories left at
 // its shallowest open level, or the rest of a large directory's listing.
@@ -101,27 +103,28 @@ class LevelWalker {
     const MountScope* Mount = nullptr;
     Tally* Sums = nullptr;
     const std::atomic<bool>* Cancel = nullptr;
+    WalkProgress* Progress = nullptr;
     Crew* Helpers = nullptr;         // none: the walk stays on this thread
     bool MayHire = false;            // this thread starts the crew's threads
     std::size_t MaxOpenLevels = 64;  // open descriptors of levels other than the first
   };
   explicit LevelWalker(const Setup& setup) : setup_(setup) {}
-  ~LevelWalker() { CloseLevels(); }
   LevelWalker(const LevelWalker&) = delete;
   LevelWalker& operator=(const LevelWalker&) = delete;
 
-  // Walks the tree below the opened start `fd` (taken over), whose own entries count in bucket 0.
-  void WalkStart(int fd);
-  // Walks a share handed over by another thread (its descriptor taken over).
+  // Walks the tree below the opened start, whose own entries count in bucket 0.
+  void WalkStart(Descriptor start);
+  // Walks a share handed over by another thread.
   void WalkTask(Task& task);
   // Adds what was counted to the tally.
   void Flush();
 
  private:
+  static constexpr std::size_t kNoLevel = static_cast<std::size_t>(-1);
+
   struct Level {
-    int Fd = -1;
-    dev_t Dev = 0;  // identity, recorded when the descriptor is closed
-    ino_t Ino = 0;
+    Descriptor Fd;
+    DirIdentity Identity;        // recorded when the descriptor is closed
     std::size_t Name = 0;        // entry of this directory's own name in names_
     std::size_t NamesBegin = 0;  // this level's subdirectory entries: [NamesBegin, NamesEnd)
     std::size_t NamesEnd = 0;
@@ -131,26 +134,28 @@ class LevelWalker {
 
   void Descend();
   void WalkSubdirectory(std::size_t entry);
-  void Enter(int fd, std::size_t entry, std::uint32_t bucket, bool startListing);
-  void List(int fd, std::uint32_t bucket, bool startListing);
+  void Enter(Descriptor fd, std::size_t entry, std::uint32_t bucket, bool startListing,
+             std::shared_ptr<SharedListing> shared);
+  void List(int fd, std::uint32_t bucket, bool startListing, std::shared_ptr<SharedListing> shared);
   void PushName(std::uint32_t bucket, const char* name);
   const char* NameAt(std::size_t entry) const { return &names_[entry + sizeof(std::uint32_t)]; }
   std::uint32_t BucketAt(std::size_t entry) const;
   std::size_t After(std::size_t entry) const;
   void Leave();
-  void Reopen(int childFd);
+  void Reopen(Descriptor child);
   void ReopenByNames();
-  void SetOpen(std::size_t index, int fd);
-  bool IsSameDirectory(int fd, const Level& level);
+  void LoseLevels(std::size_t from, int error);
+  void SetOpen(std::size_t index, Descriptor fd);
   void Skipped(int parentFd, const char* name, int error);
-  bool CloseLowestLevel();
-  int OpenSubdirectory(int parentFd, const char* name);
+  bool CloseLowestLevel(std::size_t spare);
+  Descriptor OpenSubdirectory(int parentFd, const char* name, std::size_t parentLevel, int& error);
   void CloseLevels();
   void CountIn(std::uint32_t bucket);
+  void Publish();
   bool Cancelled() const;
   bool Wanted();
   void ShareNames();
-  void ShareListing(int fd, std::uint32_t bucket);
+  void ShareListing(int fd, std::uint32_t bucket, std::shared_ptr<SharedListing>& shared);
 
   Setup setup_;
   std::unique_ptr<char[]> buffer_;
@@ -159,6 +164,7 @@ class LevelWalker {
   std::size_t openLevels_ = 0;  // open descriptors of levels other than the first
   std::size_t lowestOpen_ = 1;  // no level below this one but the first is open
   Counts counts_;               // not yet in the tally
+  Counts shown_;                // the part of counts_ already in the progress record
   std::uint32_t bucket_ = 0;    // where counts_ belong
 };
 

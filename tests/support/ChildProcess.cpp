@@ -5,7 +5,9 @@
 #include <grp.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -20,13 +22,55 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace testsupport {
 
-std::optional<std::string> RunInChild(const std::function<std::string()>& body) {
+namespace {
+
+// Writes what `body` returns to `fd` and ends the child: 0 when it returned, 4 when it threw.
+[[noreturn]] void ChildRuns(int fd, const std::function<std::string()>& body) {
+  int code = 0;
+  try {
+    std::string out = body();
+    for (std::size_t done = 0; done < out.size();) {
+      ssize_t n = write(fd, out.data() + done, out.size() - done);
+      if (n <= 0) _exit(3);
+      done += static_cast<std::size_t>(n);
+    }
+  } catch (...) {
+    code = 4;
+  }
+  _exit(code);
+}
+
+// Reads the child's output until it closes its end; false when `deadline` (unless it is the
+// clock's end) came first.
+bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline, std::string& out) {
+  char buffer[4096];
+  for (;;) {
+    if (deadline != std::chrono::steady_clock::time_point::max()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd ready{fd, POLLIN, 0};
+      const int rc = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
+      if (rc == 0) return false;
+      if (rc < 0 && errno != EINTR) return true;
+      if (rc < 0) continue;
+    }
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0 || (n < 0 && errno != EINTR)) return true;
+  }
+}
+
+std::optional<std::string> RunChild(std::optional<std::chrono::seconds> limit,
+                                    const std::function<std::string()>& body) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
   std::fflush(nullptr);
+  const auto deadline = limit ? std::chrono::steady_clock::now() + *limit
+                              : std::chrono::steady_clock::time_point::max();
   pid_t pid = fork();
   if (pid < 0) {
     close(pipeFds[0]);
@@ -35,31 +79,35 @@ std::optional<std::string> RunInChild(const std::function<std::string()>& body) 
   }
   if (pid == 0) {
     close(pipeFds[0]);
-    int code = 0;
-    try {
-      std::string out = body();
-      for (std::size_t done = 0; done < out.size();) {
-        ssize_t n = write(pipeFds[1], out.data() + done, out.size() - done);
-        if (n <= 0) _exit(3);
-        done += static_cast<std::size_t>(n);
-      }
-    } catch (...) {
-      code = 4;
-    }
-    _exit(code);
+    if (limit) setpgid(0, 0);
+    ChildRuns(pipeFds[1], body);
   }
+  if (limit) setpgid(pid, pid);  // either of the two calls makes it, whichever runs first
   close(pipeFds[1]);
   std::string out;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
+  const bool finished = ReadUntilClosed(pipeFds[0], deadline, out);
   close(pipeFds[0]);
+  if (!finished) {
+    std::fprintf(stderr, "child killed: not finished within %lld s\n",
+                 static_cast<long long>(limit->count()));
+    kill(-pid, SIGKILL);
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> RunInChild(const std::function<std::string()>& body) {
+  return RunChild(std::nullopt, body);
+}
+
+std::optional<std::string> RunInChildWithin(std::chrono::seconds limit,
+                                            const std::function<std::string()>& body) {
+  return RunChild(limit, body);
 }
 
 std::optional<std::string> RunAsNobody(const std::function<std::string()>& body) {
@@ -127,6 +175,30 @@ bool HideStatx() {
   // Some container filters refuse it so rather than with ENOSYS, which the C library would
   // make up for by itself.
   return HideSystemCall(SYS_statx, EPERM);
+}
+
+bool HideFileHandles() {
+  return HideSystemCall(SYS_name_to_handle_at, EOPNOTSUPP);
+}
+
+bool FailCallsOnDescriptor(std::initializer_list<long> numbers, int fd, int error) {
+  // For each call: is it this one? then is its first argument's low word the descriptor? (The
+  // kernel reads a descriptor as an int; the high word is whatever the caller left there.)
+  std::vector<sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+  const auto count = static_cast<std::uint8_t>(numbers.size());
+  std::uint8_t left = count;
+  for (long number : numbers)
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(number),
+                              static_cast<std::uint8_t>(left--), 0));
+  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
+  filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(fd), 1, 0));
+  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  filter.push_back(
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(error)));
+  sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+  return count > 0 && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 void LowerOpenFileLimit(unsigned long limit) {

@@ -2,7 +2,9 @@
 // own, with system calls hidden or fewer descriptors allowed; and a count of open descriptors.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,12 @@ namespace testsupport {
 
 // Runs `body` in a forked child and returns what it returned, or nothing when the child failed.
 std::optional<std::string> RunInChild(const std::function<std::string()>& body);
+// The same, but a child (with whatever it started) that has not finished within `limit` is killed
+// and nothing is returned: a hang fails the check instead of hanging the test. The child leads a
+// process group of its own, so that a file system daemon it started goes too, and with it every
+// call stuck on that daemon's mount.
+std::optional<std::string> RunInChildWithin(std::chrono::seconds limit,
+                                            const std::function<std::string()>& body);
 // The same, with the child running as the user and group "nobody" (65534) when started as root.
 std::optional<std::string> RunAsNobody(const std::function<std::string()>& body);
 // In a child started as root: becomes the user and group "nobody" (65534). True when it did, or
@@ -34,6 +42,12 @@ bool HideOpenat2();
 // In a child: makes the statx system call fail as where a filter forbids it. False when the
 // system does not allow the filter.
 bool HideStatx();
+
+// In a child: makes each of the system calls `numbers` fail with `error`, but only when its first
+// argument (a directory descriptor) is `fd`, as a filter may refuse a call for one file alone.
+bool FailCallsOnDescriptor(std::initializer_list<long> numbers, int fd, int error);
+// In a child: makes name_to_handle_at fail as on a file system that gives no file handles.
+bool HideFileHandles();
 
 // In a child: lowers the soft limit of open files.
 void LowerOpenFileLimit(unsigned long limit);

@@ -39,6 +39,15 @@ std::string Walk(const std::string& path) {
   return one;
 }
 
+std::string Account(const std::string& path, unsigned threads) {
+  platform::WalkTotals totals;
+  platform::WalkOptions options;
+  options.Threads = threads;
+  platform::WalkTree(path, totals, options);
+  return testsupport::Text(totals) + " | " + std::to_string(totals.Unreadable) + " " +
+         std::to_string(totals.Vanished);
+}
+
 void WriteFileAt(int dirFd, const char* name, std::int64_t size, Expected& expected) {
   int fd = openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   CheckedCall(fd, "create");

@@ -18,6 +18,9 @@ std::string WalkWith(const std::string& path, unsigned threads);
 // The totals of the walk on one thread, or what another of kThreadCounts found instead.
 std::string Walk(const std::string& path);
 
+// "bytes files directories | unreadable vanished" of a walk with `threads` threads.
+std::string Account(const std::string& path, unsigned threads);
+
 // What a tree holds, counted while it is built.
 struct Expected {
   std::int64_t Bytes = 0;

@@ -1,8 +1,10 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +25,7 @@
 #include "platform/DirSearch.h"
 #include "platform/TreeWalk.h"
 #include "support/ChildProcess.h"
+#include "support/FailingAllocation.h"
 #include "support/TempTree.h"
 #include "support/TotalsText.h"
 #include "unit/platform_walk_helpers.h"
@@ -384,6 +388,61 @@ TEST(TreeWalk, AMountPointIsNeverOpenedByTheWalkOrTheListing) {
   EXPECT_THAT(*result, ::testing::HasSubstr("[inner]"));  // the observer sees the walk's openings
   EXPECT_THAT(*result, ::testing::HasSubstr("[" + tree / "sub/" + "]"));
   EXPECT_THAT(*result, ::testing::Not(::testing::HasSubstr("mount-point")));
+}
+
+// A filter may refuse statx or openat2 for one file alone: that is an error of that entry, and
+// the calls stay in use for every other, so that a second mount of the same file system (which
+// only they tell apart) is still not entered.
+TEST(TreeWalk, ACallRefusedForOneEntryStaysInUseForTheOthers) {
+  TempTree tree;
+  tree.Dir("plain");
+  tree.File("plain/x", 4);
+  tree.Dir("bound");
+  tree.Dir("refused");
+  auto result = testsupport::RunInChild([&]() -> std::string {
+    if (!testsupport::EnterPrivateMountNamespace() ||
+        mount((tree / "plain").c_str(), (tree / "bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return "no mounts";
+    constexpr int kRefused = 777;  // no descriptor of the walk's own gets this number
+    const int fd = open((tree / "refused").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || dup2(fd, kRefused) != kRefused) return "cannot open";
+    close(fd);
+    if (!testsupport::FailCallsOnDescriptor({SYS_statx, SYS_openat2}, kRefused, EPERM))
+      return "cannot filter";
+    platform::MountScope scope;
+    std::int64_t size = 0;
+    int error = 0;
+    scope.Classify(kRefused, "anything", DT_UNKNOWN, size, &error);
+    const bool opened = scope.OpenSubdirectory(kRefused, "anything") >= 0;
+    return std::string(std::strerror(error)) + (opened ? " opened" : " refused") + "|" +
+           Walk(tree.Path());
+  });
+  ASSERT_TRUE(result.has_value());
+  if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
+  EXPECT_EQ(*result, std::string(std::strerror(EPERM)) + " refused|4 1 2");
+}
+
+// Whatever exception passes through the walk (here: no memory while a directory is listed),
+// every descriptor it opened is closed.
+TEST(TreeWalk, AnExceptionWhileListingLeavesNoDescriptorOpen) {
+  TempTree tree;
+  tree.File("f", 1);
+  for (int i = 0; i < 300; ++i)
+    tree.Dir("a/listed/subdirectory-with-a-longish-name-" + std::to_string(i));
+  const int before = testsupport::OpenDescriptorCount();
+  for (unsigned threads : kThreadCounts) {
+    // Opening "listed" is the last step before its listing, whose names need room.
+    platform::SetOpenObserver([](std::string_view name) {
+      if (name == "listed") testsupport::FailNextAllocation();
+    });
+    WalkTotals totals;
+    platform::WalkOptions options;
+    options.Threads = threads;
+    EXPECT_THROW(WalkTree(tree.Path(), totals, options), std::bad_alloc) << threads << " threads";
+    platform::SetOpenObserver({});
+    testsupport::AllocateNormally();
+    EXPECT_EQ(testsupport::OpenDescriptorCount(), before) << threads << " threads";
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -14,12 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/DirEntries.h"
 #include "platform/DirSearch.h"
 #include "platform/TreeWalk.h"
 #include "support/ChildProcess.h"
+#include "support/FuseMount.h"
 #include "support/TempTree.h"
 #include "support/TotalsText.h"
 #include "unit/platform_walk_helpers.h"
@@ -124,6 +127,36 @@ TEST(ParallelWalk, AHugeFlatDirectoryIsCountedOnceWhileThreadsReadItTogether) {
   const std::string expected = result->substr(0, result->find('|'));
   EXPECT_EQ(*result, expected + "|" + expected);
   EXPECT_EQ(expected, "29976000 62000 2000");
+}
+
+// The rest of a large directory's listing is read on by another thread on the same open file;
+// when that listing fails, both readers meet the error, and it is one directory left out.
+TEST(ParallelWalk, AListingThatFailsWhileThreadsShareItIsCountedOnce) {
+  TempTree tree;
+  tree.Dir("share");
+  auto result = testsupport::RunInChildWithin(std::chrono::seconds(60), [&]() -> std::string {
+    if (!testsupport::FuseMount::Available() || !testsupport::EnterPrivateMountNamespace())
+      return "no mounts";
+    testsupport::FuseMount share(tree / "share", testsupport::FuseMode::FailingListing);
+    if (!share.Mounted()) return "not mounted: " + share.Error();
+    std::string out;
+    for (unsigned threads : walktest::kThreadCounts)
+      out += walktest::Account(tree / "share/", threads) + "\n";
+    return out;
+  });
+  ASSERT_TRUE(result.has_value());
+  if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
+  const std::string first = result->substr(0, result->find('\n'));
+  std::string expected;
+  for (std::size_t walk = 0; walk < std::size(walktest::kThreadCounts); ++walk)
+    expected += first + "\n";
+  EXPECT_EQ(*result, expected);
+  EXPECT_THAT(first, testing::EndsWith(" 0 | 1 0"));
+  // The first part filled more than half a listing buffer (32 KB), so it was shared: a name of
+  // this file system takes 56 bytes of a listing.
+  const long files = std::stol(first.substr(first.find(' ') + 1));
+  EXPECT_GT(files, 16 * 1024 / 56);
+  EXPECT_LT(files, static_cast<long>(testfuse::kFailingListingFiles));
 }
 
 // So few descriptors that each thread keeps only two or three levels open; the comb of leaves on

@@ -1,0 +1,11 @@
+// What the tests' own file system (varnelo-test-fuse) holds, for the tests that check what they
+// see of it.
+#pragma once
+
+namespace testfuse {
+
+// failing-listing: the root's files, each of one byte, named the prefix and five digits.
+inline constexpr unsigned long kFailingListingFiles = 5000;
+inline constexpr const char* kFailingListingPrefix = "entry-with-a-longish-name-";
+
+}  // namespace testfuse

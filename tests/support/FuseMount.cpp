@@ -1,0 +1,123 @@
+#include "support/FuseMount.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+#include "platform/Drives.h"
+
+namespace testsupport {
+
+namespace {
+
+constexpr auto kMountWait = std::chrono::seconds(10);
+constexpr auto kMountPoll = std::chrono::milliseconds(10);
+
+const char* ModeName(FuseMode mode) {
+  switch (mode) {
+    case FuseMode::FailingListing:
+      return "failing-listing";
+    case FuseMode::UnansweredPoll:
+      return "unanswered-poll";
+    default:
+      return "silent";
+  }
+}
+
+std::string ReadWhole(const char* path) {
+  std::string text;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[8192];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return text;
+}
+
+// The mount namespace of a process, as the kernel names it.
+std::string MountNamespace(const std::string& pid) {
+  char name[64] = {};
+  const ssize_t n = readlink(("/proc/" + pid + "/ns/mnt").c_str(), name, sizeof name - 1);
+  return n > 0 ? std::string(name, static_cast<std::size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+FuseMount::FuseMount(std::string mountPoint, FuseMode mode) : mountPoint_(std::move(mountPoint)) {
+  while (mountPoint_.size() > 1 && mountPoint_.back() == '/') mountPoint_.pop_back();
+  if (!InPrivateMounts()) return;
+  const pid_t parent = getpid();
+  daemon_ = fork();
+  if (daemon_ < 0) {
+    error_ = std::string("fork: ") + std::strerror(errno);
+    return;
+  }
+  if (daemon_ == 0) {
+    // A test killed before Stop() takes the daemon with it, and so its mount.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+    execl(VARNELO_TEST_FUSE_PROGRAM, VARNELO_TEST_FUSE_PROGRAM, ModeName(mode), mountPoint_.c_str(),
+          "-f", "-s", "-o", "subtype=sshfs,fsname=host:/dir", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  mounted_ = WaitForMount();
+  if (!mounted_) Stop();
+}
+
+bool FuseMount::Available() {
+  return access("/dev/fuse", R_OK | W_OK) == 0;
+}
+
+FuseMount::~FuseMount() {
+  Stop();
+}
+
+void FuseMount::Stop() {
+  if (daemon_ > 0) {
+    kill(daemon_, SIGKILL);
+    while (waitpid(daemon_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    daemon_ = -1;
+  }
+  if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
+  mounted_ = false;
+}
+
+bool FuseMount::InPrivateMounts() {
+  const std::string own = MountNamespace("self");
+  if (!own.empty() && own != MountNamespace(std::to_string(getppid()))) return true;
+  error_ = "not in mounts of its own (EnterPrivateMountNamespace in a child first)";
+  return false;
+}
+
+// Until the table shows the mount; false when the daemon ended or the wait ran out.
+bool FuseMount::WaitForMount() {
+  const auto deadline = std::chrono::steady_clock::now() + kMountWait;
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const platform::MountEntry& entry :
+         platform::ParseMountInfo(ReadWhole("/proc/self/mountinfo")))
+      if (entry.MountPoint == mountPoint_ && entry.FsType == "fuse.sshfs") return true;
+    int status = 0;
+    if (waitpid(daemon_, &status, WNOHANG) == daemon_) {
+      daemon_ = -1;
+      error_ = "the daemon ended (status " + std::to_string(status) + ") without mounting";
+      return false;
+    }
+    std::this_thread::sleep_for(kMountPoll);
+  }
+  error_ = "not mounted within " + std::to_string(kMountWait.count()) + " s";
+  return false;
+}
+
+}  // namespace testsupport

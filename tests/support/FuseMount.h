@@ -1,0 +1,72 @@
+// A file system of the tests' own (tests/fuse) mounted for the length of a check, that fails the
+// way a mount can fail a program: a network share whose server is gone, a listing that breaks
+// off, a file whose poll is never answered.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "fuse/TestFuseLayout.h"
+
+namespace testsupport {
+
+enum class FuseMode {
+  // The mount is made, and then no request is ever answered: every call that reaches it waits
+  // until the daemon is killed (and then fails with ENOTCONN).
+  Silent,
+  // The root holds testfuse::kFailingListingFiles files of one byte; its listing gives the first
+  // part (what the first request has room for) and then fails with EIO.
+  FailingListing,
+  // The root holds "file", which opens and reads "data\n"; a poll of it is never answered.
+  UnansweredPoll,
+};
+
+// Mounts the file system on `mountPoint` (an existing directory) for as long as the object lives.
+// It looks like an sshfs share: type "fuse.sshfs", source "host:/dir".
+//
+// Only in a process with mounts of its own, never in the machine's (a mount left behind by a
+// failed test would stay): a child of RunInChild or RunInChildWithin that called
+// EnterPrivateMountNamespace. Prefer RunInChildWithin: a check that hangs on the mount is then
+// killed together with the daemon, which ends every call stuck on it. The daemon also dies with
+// the thread that made the object.
+//
+//   auto result = testsupport::RunInChildWithin(std::chrono::seconds(60), [&] {
+//     if (!testsupport::FuseMount::Available() || !testsupport::EnterPrivateMountNamespace())
+//       return std::string("no mounts");
+//     testsupport::FuseMount share(tree / "share", testsupport::FuseMode::Silent);
+//     if (!share.Mounted()) return "not mounted: " + share.Error();
+//     ...  // use tree / "share"
+//     return ...;
+//   });
+class FuseMount {
+ public:
+  // Starts the daemon and waits (at most 10 s) until the mount shows in /proc/self/mountinfo.
+  FuseMount(std::string mountPoint, FuseMode mode);
+  // Stop().
+  ~FuseMount();
+  FuseMount(const FuseMount&) = delete;
+  FuseMount& operator=(const FuseMount&) = delete;
+
+  // Whether this system can mount it at all (it has the FUSE device); a test skips where not.
+  static bool Available();
+
+  // Whether the mount is there to be used; Error() says why not.
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }
+
+  // Kills the daemon with SIGKILL, which makes every call stuck on the mount return ENOTCONN,
+  // waits for it and unmounts. Calls after the first do nothing.
+  void Stop();
+
+ private:
+  bool InPrivateMounts();
+  bool WaitForMount();
+
+  std::string mountPoint_;  // without a closing '/'
+  pid_t daemon_ = -1;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+}  // namespace testsupport
