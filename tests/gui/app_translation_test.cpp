@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 
-#include <functional>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
