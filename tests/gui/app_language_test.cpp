@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -132,8 +134,9 @@ std::map<std::string, std::string> ShownTexts(const TForm2& about) {
 struct LocaleCase {
   const char* Locale;  // as LANG names it
   bool English;
-  const char* Size;   // of the measured directory, 2048 bytes
-  const char* Share;  // of the drive, a quarter
+  const char* Size;     // of the measured directory, 2048 bytes
+  const char* Share;    // of the drive, a quarter
+  const char* BarLine;  // of the bar info window over "Rozmiar", 1536 bytes
 };
 void PrintTo(const LocaleCase& locale, std::ostream* out) {
   *out << locale.Locale;
@@ -175,6 +178,8 @@ TEST_P(WindowLanguageTest, NamesFromTheDiskStayAndNumbersFollowTheLocale) {
   EXPECT_EQ(Form1->Label16->Caption(), "2");
   EXPECT_EQ(Form1->Label9->Caption(), GetParam().Size);
   EXPECT_EQ(Form1->Label11->Caption(), GetParam().Share);
+  EXPECT_EQ(Form3->Label2->Caption(), "Rozmiar");
+  EXPECT_EQ(Form3->Label4->Caption(), GetParam().BarLine);
 }
 
 // Every label lies inside its parent and clear of the controls beside it: a caption that grew in
@@ -197,21 +202,22 @@ TEST_P(WindowLanguageTest, EveryLabelFitsItsPlace) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, WindowLanguageTest,
-                         ::testing::Values(LocaleCase{"en_US.UTF-8", true, "2.00 KB", "25.00 %"},
-                                           LocaleCase{"en_GB.UTF-8", true, "2.00 KB", "25.00 %"},
-                                           LocaleCase{"pl_PL.UTF-8", false, "2,00 KB", "25,00 %"},
-                                           LocaleCase{"C.UTF-8", false, "2.00 KB", "25.00 %"},
-                                           LocaleCase{"C", false, "2.00 KB", "25.00 %"},
-                                           LocaleCase{"POSIX", false, "2.00 KB", "25.00 %"},
-                                           LocaleCase{"de_DE.UTF-8", false, "2,00 KB", "25,00 %"}),
-                         [](const auto& locale) {
-                           std::string name = locale.param.Locale;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Locales, WindowLanguageTest,
+    ::testing::Values(LocaleCase{"en_US.UTF-8", true, "2.00 KB", "25.00 %", "1.50 KB (1536 b)"},
+                      LocaleCase{"en_GB.UTF-8", true, "2.00 KB", "25.00 %", "1.50 KB (1536 b)"},
+                      LocaleCase{"pl_PL.UTF-8", false, "2,00 KB", "25,00 %", "1,50 KB (1536 b)"},
+                      LocaleCase{"C.UTF-8", false, "2.00 KB", "25.00 %", "1.50 KB (1536 b)"},
+                      LocaleCase{"C", false, "2.00 KB", "25.00 %", "1.50 KB (1536 b)"},
+                      LocaleCase{"POSIX", false, "2.00 KB", "25.00 %", "1.50 KB (1536 b)"},
+                      LocaleCase{"de_DE.UTF-8", false, "2,00 KB", "25,00 %", "1,50 KB (1536 b)"}),
+    [](const auto& locale) {
+      std::string name = locale.param.Locale;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 TEST_F(LanguageTest, WindowsMadeAfterTheTranslationIsDroppedShowTheProgramsOwnTexts) {
   ASSERT_TRUE(UseLocale("en_US.UTF-8"));
