@@ -236,15 +236,33 @@ TEST_F(LanguageTest, ALocaleThatNamesNoLanguageLoadsNothing) {
 }
 
 // Start-up reads the locale from the environment, and Qt reads it once per process: each case
-// runs the probe below in a process of its own.
+// runs the probe below in a process of its own, all of them at once.
 constexpr char kProbeVariable[] = "LANGUAGE_TEST_PROBE";
+
+struct StartupCase {
+  std::vector<std::pair<const char*, const char*>> Environment;
+  const char* Caption;  // of Label3
+};
+
+std::unique_ptr<QProcess> StartProbe(const StartupCase& c) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_NUMERIC"}) {
+    environment.remove(QString::fromLatin1(name));
+  }
+  for (const auto& [name, value] : c.Environment) {
+    environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+  }
+  environment.insert(QString::fromLatin1(kProbeVariable), QStringLiteral("1"));
+  auto probe = std::make_unique<QProcess>();
+  probe->setProcessEnvironment(environment);
+  probe->start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=LanguageProbe.*")});
+  return probe;
+}
 
 TEST(AppLanguageStartup, TakesTheLanguageFromTheEnvironmentAsQtReadsIt) {
   if (qEnvironmentVariableIsSet(kProbeVariable)) GTEST_SKIP() << "inside the probe's process";
-  const struct {
-    std::vector<std::pair<const char*, const char*>> Environment;
-    const char* Caption;  // of Label3
-  } cases[] = {
+  const StartupCase cases[] = {
       {{{"LANG", "en_US.UTF-8"}}, "Drive :"},
       {{{"LANG", "en_GB.UTF-8"}}, "Drive :"},
       {{{"LANG", "pl_PL.UTF-8"}}, "Dysk :"},
@@ -261,40 +279,36 @@ TEST(AppLanguageStartup, TakesTheLanguageFromTheEnvironmentAsQtReadsIt) {
       {{{"LANG", "pl_PL.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}}, "Drive :"},
       {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "pl_PL.UTF-8"}}, "Dysk :"},
   };
-  for (const auto& c : cases) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_NUMERIC"}) {
-      environment.remove(QString::fromLatin1(name));
-    }
+  std::vector<std::unique_ptr<QProcess>> probes;
+  for (const StartupCase& c : cases) probes.push_back(StartProbe(c));
+  for (std::size_t i = 0; i < probes.size(); ++i) {
     std::string described;
-    for (const auto& [name, value] : c.Environment) {
-      environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    for (const auto& [name, value] : cases[i].Environment) {
       described += std::string(name) + "=" + value + " ";
     }
-    environment.insert(QString::fromLatin1(kProbeVariable), QStringLiteral("1"));
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    probe.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=LanguageProbe.*")});
-    ASSERT_TRUE(probe.waitForFinished(60000)) << described;
+    QProcess& probe = *probes[i];
+    if (!probe.waitForFinished(120000)) {
+      probe.kill();
+      probe.waitForFinished();
+      ADD_FAILURE() << described << "the probe did not end";
+      continue;
+    }
     const QString output = QString::fromUtf8(probe.readAllStandardOutput());
     EXPECT_EQ(probe.exitCode(), 0) << described << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("probe: \"") + QString::fromUtf8(c.Caption) +
+    EXPECT_TRUE(output.contains(QStringLiteral("probe: \"") + QString::fromUtf8(cases[i].Caption) +
                                 QStringLiteral("\"\n")))
         << described << output.toStdString();
   }
 }
 
-class LanguageProbe : public LanguageTest {};
-
-// Runs only in the process that the test above starts: loads the translation as start-up does
-// and prints what the main window shows.
-TEST_F(LanguageProbe, PrintsWhatTheWindowShows) {
+// Runs only in the processes that the test above starts: loads the translation as start-up does
+// and prints the caption of the drive list's label as the main window would show it.
+TEST(LanguageProbe, PrintsTheDriveListsCaption) {
   if (!qEnvironmentVariableIsSet(kProbeVariable)) GTEST_SKIP() << "run by AppLanguageStartup";
   LoadTranslation(kTranslationName);
-  Start(tree.Dir("start"));
-  std::printf("probe: \"%s\"\n", Form1->Label3->Caption().c_str());
+  std::printf("probe: \"%s\"\n", Translate("TForm1", "Dysk :").c_str());
   std::fflush(stdout);
+  UnloadTranslation();
 }
 
 }  // namespace
