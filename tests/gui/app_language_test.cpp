@@ -262,6 +262,11 @@ std::unique_ptr<QProcess> StartProbe(const StartupCase& c) {
 
 TEST(AppLanguageStartup, TakesTheLanguageFromTheEnvironmentAsQtReadsIt) {
   if (qEnvironmentVariableIsSet(kProbeVariable)) GTEST_SKIP() << "inside the probe's process";
+#if defined(__SANITIZE_THREAD__)
+  // Qt starts a process in the parent's memory until it runs the program (vfork): ThreadSanitizer
+  // takes that for a fork of this many-threaded process and forbids every thread after it.
+  GTEST_SKIP() << "ThreadSanitizer cannot follow the start of a process by Qt";
+#endif
   const StartupCase cases[] = {
       {{{"LANG", "en_US.UTF-8"}}, "Drive :"},
       {{{"LANG", "en_GB.UTF-8"}}, "Drive :"},
