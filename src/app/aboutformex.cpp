@@ -4,23 +4,24 @@
 #include "app/Version.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
+#include "vcl/Translation.h"
 
 TForm2* Form2 = nullptr;
 
 namespace {
 
 constexpr int kMiddle = 157;  // the labels are centred on the window's middle line
-constexpr const char* kTeam = "Zespół Varnelo";
 
 std::string CopyrightLine() {
-  return "Copyright © " + std::to_string(platform::CurrentYear()) + " " + kTeam;
+  return WithArgs(Translate("TForm2", "Copyright © %1 Zespół Varnelo"),
+                  {std::to_string(platform::CurrentYear())});
 }
 
 }  // namespace
 
 TForm2::TForm2(TApplication* Owner) : TForm(Owner) {
   SetName("Form2");
-  SetCaption("o programie");
+  SetCaption(Translate("TForm2", "o programie"));
   SetBorderStyle(bsNoneBorder);
   SetAlphaBlend(true);
   SetAlphaBlendValue(190);
@@ -45,10 +46,10 @@ TForm2::TForm2(TApplication* Owner) : TForm(Owner) {
   Label6 = make("Label6", 192, 13, CopyrightLine(), -11, clWhite, 0);
   Label5 = make("Label5", 144, 14, VARNELO_HOMEPAGE, -12, clYellow, 0);
   Label4 = make("Label4", 96, 14, VARNELO_AUTHOR_MAIL, -12, clYellow, 0);
-  Label3 = make("Label3", 80, 14, kTeam, -12, clWhite, 0);
-  Label2 = make("Label2", 56, 14, "Autor programu :", -12, clWhite, 0);
+  Label3 = make("Label3", 80, 14, Translate("TForm2", "Zespół Varnelo"), -12, clWhite, 0);
+  Label2 = make("Label2", 56, 14, Translate("TForm2", "Autor programu :"), -12, clWhite, 0);
   Label1 = make("Label1", 16, 23, kProgramCaption, -19, clWhite, fsBold);
-  Label7 = make("Label7", 128, 14, "Opis programu :", -12, clWhite, 0);
+  Label7 = make("Label7", 128, 14, Translate("TForm2", "Opis programu :"), -12, clWhite, 0);
 
   for (TLabel* link : {Label4, Label5}) {
     link->SetCursor(crHandPoint);

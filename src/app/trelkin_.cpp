@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "platform/TreeWalk.h"
+#include "vcl/Translation.h"
 #include "vcl/VirtualKeys.h"
 
 TForm1* Form1 = nullptr;
@@ -32,8 +33,12 @@ constexpr const char* kDriveLetters[26] = {"a:\\", "b:\\", "c:\\", "d:\\", "e:\\
                                            "v:\\", "w:\\", "x:\\", "y:\\", "z:\\"};
 
 // The grid's header row.
-constexpr const char* kNameHeader = "Nazwa podkatalogu";
-constexpr const char* kSizeHeader = "Rozmiar";
+std::string NameHeader() {
+  return Translate("TForm1", "Nazwa podkatalogu");
+}
+std::string SizeHeader() {
+  return Translate("TForm1", "Rozmiar");
+}
 
 // Marks a report as running, and restores the cursor and empties the scratch lists however it
 // ends.
@@ -127,8 +132,8 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
     ImageList2->SetShareImages(true);
   }
 
-  StringGrid1->SetCells(0, 0, kNameHeader);
-  StringGrid1->SetCells(1, 0, kSizeHeader);
+  StringGrid1->SetCells(0, 0, NameHeader());
+  StringGrid1->SetCells(1, 0, SizeHeader());
   ApplyNameColumnWidth();
 
   for (TLabel* label : {Label8, Label9, Label10, Label11, Label14, Label16, Label18}) {
@@ -251,10 +256,11 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
   ShowReportHeader(request.Target, *report);
   if (ShowPie) {
     Series1->Clear();
-    Series1->AddPie(static_cast<double>(TotalBytes), "Rozmiar Katalogu ", clYellow);
+    Series1->AddPie(static_cast<double>(TotalBytes), Translate("TForm1", "Rozmiar Katalogu "),
+                    clYellow);
     // The rest of the drive is never negative, also when the capacity is unknown.
     const std::int64_t rest = report->Capacity > TotalBytes ? report->Capacity - TotalBytes : 0;
-    Series1->AddPie(static_cast<double>(rest), "Reszta Dysku ", clBlue);
+    Series1->AddPie(static_cast<double>(rest), Translate("TForm1", "Reszta Dysku "), clBlue);
     PieStale = false;
   }
   if (ShowBars || ShowList) ShowReportSubdirs(report->Subdirs);
@@ -322,8 +328,8 @@ void TForm1::ShowReportSubdirs(const std::vector<SubdirSize>& subdirs) {
   BarsStale = BarsStale && !ShowBars;
   if (ShowList) {
     if (Subdirs->Count() == 0) Subdirs->Add("");
-    Subdirs->Insert(0, "Nazwa podkatalogu");
-    SizeTexts->Insert(0, "Rozmiar");
+    Subdirs->Insert(0, NameHeader());
+    SizeTexts->Insert(0, SizeHeader());
     StringGrid1->SetRowCount(Subdirs->Count());
     StringGrid1->Cols(0)->AddStrings(*Subdirs);
     StringGrid1->Cols(1)->AddStrings(*SizeTexts);

@@ -8,6 +8,7 @@
 #include "app/SizeText.h"
 #include "app/Version.h"
 #include "app/trelkin_.h"
+#include "vcl/Translation.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ void NameForScreenReaders(TForm1* form) {
       {form->Label17, form->Label18}};
   for (const auto& [caption, value] : captionsAndValues) caption->SetFocusControl(value);
 
-  form->Image2->SetAccessibleName("Otwarty katalog");
-  form->Image1->SetAccessibleName("Dysk twardy");
+  form->Image2->SetAccessibleName(Translate("TForm1", "Otwarty katalog"));
+  form->Image1->SetAccessibleName(Translate("TForm1", "Dysk twardy"));
   form->Chart1->SetAccessibleName(form->Kolko1->Caption());
   form->StringGrid1->SetAccessibleName(form->Lista1->Caption());
   form->Chart2->SetAccessibleName(form->Wykres21->Caption());
@@ -102,16 +103,17 @@ void TForm1::CreateNavigation() {
   Panel2 = MakeArea(this, "Panel2", 0, 0, 225, 453, alLeft);
   Panel2->SetTabOrder(0);
 
-  Label3 = MakeLabel(Panel2, "Label3", 16, 8, 30, 14, "Dysk :");
-  Label4 = MakeLabel(Panel2, "Label4", 16, 56, 82, 14, "Bieżący katalog :");
-  Label5 = MakeLabel(Panel2, "Label5", 16, 104, 100, 14, "Lista podkatalogów :");
+  Label3 = MakeLabel(Panel2, "Label3", 16, 8, 30, 14, Translate("TForm1", "Dysk :"));
+  Label4 = MakeLabel(Panel2, "Label4", 16, 56, 82, 14, Translate("TForm1", "Bieżący katalog :"));
+  Label5 =
+      MakeLabel(Panel2, "Label5", 16, 104, 100, 14, Translate("TForm1", "Lista podkatalogów :"));
   for (TLabel* label : {Label3, Label4, Label5}) SetWindowFont(label->Font(), clWhite);
 
   Bevel2 = Make<TBevel>(Panel2, "Bevel2", 215, 0, 10, 453);
   Bevel2->SetAlign(alRight);
   Bevel2->SetShape(bsRightLine);
 
-  Label12 = MakeLabel(Panel2, "Label12", 16, 432, 57, 14, "o programie");
+  Label12 = MakeLabel(Panel2, "Label12", 16, 432, 57, 14, Translate("TForm1", "o programie"));
   Label12->SetAnchors(akLeft | akBottom);
   SetWindowFont(Label12->Font(), clWhite, fsUnderline);
   Label12->SetCursor(crHandPoint);
@@ -150,12 +152,13 @@ void TForm1::CreateNavigation() {
   };
 
   CheckBox1 = Make<TCheckBox>(Panel2, "CheckBox1", 160, 27, 49, 17);
-  CheckBox1->SetCaption("Auto");
+  CheckBox1->SetCaption(Translate("TForm1", "Auto"));
   CheckBox1->SetChecked(true);
   SetWindowFont(CheckBox1->Font(), clWhite);
   CheckBox1->SetHint(
-      "Po zaznaczeniu tej opcji proram będzie wyświetlał rozmiary podkatalogu po kliknięciu na "
-      "wybrany podkatalog.");
+      Translate("TForm1",
+                "Po zaznaczeniu tej opcji proram będzie wyświetlał rozmiary podkatalogu po "
+                "kliknięciu na wybrany podkatalog."));
   CheckBox1->SetShowHint(true);
   CheckBox1->SetTabOrder(3);
   CheckBox1->OnClick = [this](TObject* s) { CheckBox1Click(s); };
@@ -169,25 +172,29 @@ void TForm1::CreateHeader() {
   Label8 = MakeLabel(Panel1, "Label8", 80, 24, 169, 14, "Label8", false);
   Label8->SetAnchors(akLeft | akTop | akRight);
   Label8->SetShowHint(true);
-  Label6 = MakeLabel(Panel1, "Label6", 64, 8, 84, 14, "Nazwa katalogu :");
+  Label6 = MakeLabel(Panel1, "Label6", 64, 8, 84, 14, Translate("TForm1", "Nazwa katalogu :"));
   Image2 = Make<TImage>(Panel1, "Image2", 8, 8, 48, 48);
   Image2->SetAutoSize(true);
   Image2->SetTransparent(true);
   Image2->SetPicture(OpenFolderPicture());
-  Label1 = MakeLabel(Panel1, "Label1", 64, 40, 81, 14, "Katalog zajmuje :");
+  Label1 = MakeLabel(Panel1, "Label1", 64, 40, 81, 14, Translate("TForm1", "Katalog zajmuje :"));
   Bevel3 = Make<TBevel>(Panel1, "Bevel3", 0, 107, 528, 4);
   Bevel3->SetAlign(alBottom);
   Bevel3->SetShape(bsBottomLine);
-  Label13 = MakeLabel(Panel1, "Label13", 64, 72, 93, 14, "Plików w katalogu :");
+  Label13 =
+      MakeLabel(Panel1, "Label13", 64, 72, 93, 14, Translate("TForm1", "Plików w katalogu :"));
   Label14 = MakeLabel(Panel1, "Label14", 160, 72, 89, 14, "Label14", false);
   Label14->SetAnchors(akLeft | akTop | akRight);
-  Label15 = MakeLabel(Panel1, "Label15", 64, 88, 130, 14, "Podkatalogów w katalogu :");
+  Label15 = MakeLabel(Panel1, "Label15", 64, 88, 130, 14,
+                      Translate("TForm1", "Podkatalogów w katalogu :"));
   Label16 = MakeLabel(Panel1, "Label16", 200, 88, 49, 14, "Label16", false);
   Label16->SetAnchors(akLeft | akTop | akRight);
 
   Panel4 = MakeArea(Panel1, "Panel4", 261, 0, 267, 107, alRight);
-  Label7 = MakeLabel(Panel4, "Label7", 64, 8, 140, 14, "Całkowita pojemność dysku :");
-  Label2 = MakeLabel(Panel4, "Label2", 64, 40, 194, 14, "Procent zajętego miejsca przez katalog :");
+  Label7 = MakeLabel(Panel4, "Label7", 64, 8, 140, 14,
+                     Translate("TForm1", "Całkowita pojemność dysku :"));
+  Label2 = MakeLabel(Panel4, "Label2", 64, 40, 194, 14,
+                     Translate("TForm1", "Procent zajętego miejsca przez katalog :"));
   Image1 = Make<TImage>(Panel4, "Image1", 8, 24, 48, 22);
   Image1->SetAutoSize(true);
   Image1->SetTransparent(true);
@@ -197,7 +204,8 @@ void TForm1::CreateHeader() {
   Bevel1->SetShape(bsLeftLine);
   Label11 = MakeLabel(Panel4, "Label11", 80, 56, 38, 14, "Label11");
   Label10 = MakeLabel(Panel4, "Label10", 80, 24, 38, 14, "Label10");
-  Label17 = MakeLabel(Panel4, "Label17", 64, 72, 159, 14, "Ilość wolnego miejsca na dysku :");
+  Label17 = MakeLabel(Panel4, "Label17", 64, 72, 159, 14,
+                      Translate("TForm1", "Ilość wolnego miejsca na dysku :"));
   Label18 = MakeLabel(Panel4, "Label18", 80, 88, 38, 14, "Label18");
 }
 
@@ -319,7 +327,8 @@ void TForm1::CreateSubdirGrid() {
 void TForm1::CreateMenus() {
   PopupMenu1 = NewComponent<TPopupMenu>(this);
   PopupMenu1->SetName("PopupMenu1");
-  Pokarozmiarkatalogu1 = MakeItem(PopupMenu1, "Pokarozmiarkatalogu1", "Pokaż rozmiar katalogu");
+  Pokarozmiarkatalogu1 =
+      MakeItem(PopupMenu1, "Pokarozmiarkatalogu1", Translate("TForm1", "Pokaż rozmiar katalogu"));
   Pokarozmiarkatalogu1->SetShortCut(ShortCut('D', ssCtrl));
   Pokarozmiarkatalogu1->OnClick = [this](TObject* s) { Pokarozmiarkatalogu1Click(s); };
 
@@ -329,11 +338,11 @@ void TForm1::CreateMenus() {
 
   PopupMenu2 = NewComponent<TPopupMenu>(this);
   PopupMenu2->SetName("PopupMenu2");
-  Widok1 = MakeItem(PopupMenu2, "Widok1", "Widok :");
+  Widok1 = MakeItem(PopupMenu2, "Widok1", Translate("TForm1", "Widok :"));
   N1 = MakeItem(PopupMenu2, "N1", "-");
-  Kolko1 = MakeItem(PopupMenu2, "Kolko1", "Wykres");
-  Lista1 = MakeItem(PopupMenu2, "Lista1", "Lista podkatalogów");
-  Wykres21 = MakeItem(PopupMenu2, "Wykres21", "Wykres podkatalogów");
+  Kolko1 = MakeItem(PopupMenu2, "Kolko1", Translate("TForm1", "Wykres"));
+  Lista1 = MakeItem(PopupMenu2, "Lista1", Translate("TForm1", "Lista podkatalogów"));
+  Wykres21 = MakeItem(PopupMenu2, "Wykres21", Translate("TForm1", "Wykres podkatalogów"));
   for (TMenuItem* item : {Kolko1, Lista1, Wykres21}) {
     item->SetAutoCheck(true);
     item->OnClick = [this](TObject* s) { Kolko1Click(s); };

@@ -1,6 +1,7 @@
 #include "app/trelkin__.h"
 
 #include "app/FormDesign.h"
+#include "vcl/Translation.h"
 
 TForm3* Form3 = nullptr;
 
@@ -24,7 +25,7 @@ TLabel* MakeInfoLabel(TPanel* parent, const char* name, int left, int top,
 
 TForm3::TForm3(TApplication* Owner) : TForm(Owner) {
   SetName("Form3");
-  SetCaption("info");
+  SetCaption(Translate("TForm3", "info"));
   SetBorderStyle(bsNoneBorder);
   SetToolWindow(true);  // shown beside the cursor, the keyboard stays in the main window
   SetAlphaBlend(true);
@@ -40,9 +41,10 @@ TForm3::TForm3(TApplication* Owner) : TForm(Owner) {
   Panel1 = MakeWindowFrame(this, 182, 123);
   Panel1->OnClick = [this](TObject* s) { FormClick(s); };
 
-  Label1 = MakeInfoLabel(Panel1, "Label1", 16, 8, "Nazwa katalogu : ", 0, true);
+  Label1 =
+      MakeInfoLabel(Panel1, "Label1", 16, 8, Translate("TForm3", "Nazwa katalogu : "), 0, true);
   Label2 = MakeInfoLabel(Panel1, "Label2", 24, 32, "Label2", fsBold, true);
-  Label3 = MakeInfoLabel(Panel1, "Label3", 16, 64, "Rozmiar :", 0, false);
+  Label3 = MakeInfoLabel(Panel1, "Label3", 16, 64, Translate("TForm3", "Rozmiar :"), 0, false);
   Label3->SetParentColor(true);
   Label4 = MakeInfoLabel(Panel1, "Label4", 24, 88, "Label2", fsBold, true);
   // Screen readers read each value under the caption above it.

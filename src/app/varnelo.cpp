@@ -7,10 +7,12 @@
 #include "app/trelkin_.h"
 #include "app/trelkin__.h"
 #include "vcl/Forms.h"
+#include "vcl/Translation.h"
 
 int main(int argc, char** argv) {
   try {
     Application->Initialize(argc, argv);
+    LoadTranslation("varnelo");  // the windows' texts in the user's language, where there is one
     Application->SetTitle(kProgramName);
     // The installed desktop entry's name, so the desktop matches the window with the entry.
     Application->SetDesktopFileName(VARNELO_APP_ID);

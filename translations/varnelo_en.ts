@@ -1,0 +1,141 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="pl">
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Nazwa podkatalogu</source>
+        <translation>Subdirectory name</translation>
+    </message>
+    <message>
+        <source>Rozmiar</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Rozmiar Katalogu </source>
+        <translation>Directory size </translation>
+    </message>
+    <message>
+        <source>Reszta Dysku </source>
+        <translation>Rest of the drive </translation>
+    </message>
+    <message>
+        <source>Otwarty katalog</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Dysk twardy</source>
+        <translation>Hard disk</translation>
+    </message>
+    <message>
+        <source>Dysk :</source>
+        <translation>Drive :</translation>
+    </message>
+    <message>
+        <source>Bieżący katalog :</source>
+        <translation>Current directory :</translation>
+    </message>
+    <message>
+        <source>Lista podkatalogów :</source>
+        <translation>Subdirectories :</translation>
+    </message>
+    <message>
+        <source>o programie</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Po zaznaczeniu tej opcji proram będzie wyświetlał rozmiary podkatalogu po kliknięciu na wybrany podkatalog.</source>
+        <translation>When this option is ticked, clicking a subdirectory shows its size at once.</translation>
+    </message>
+    <message>
+        <source>Nazwa katalogu :</source>
+        <translation>Directory name :</translation>
+    </message>
+    <message>
+        <source>Katalog zajmuje :</source>
+        <translation>Directory size :</translation>
+    </message>
+    <message>
+        <source>Plików w katalogu :</source>
+        <translation>Number of files :</translation>
+    </message>
+    <message>
+        <source>Podkatalogów w katalogu :</source>
+        <translation>Number of subdirectories :</translation>
+    </message>
+    <message>
+        <source>Całkowita pojemność dysku :</source>
+        <translation>Total drive capacity :</translation>
+    </message>
+    <message>
+        <source>Procent zajętego miejsca przez katalog :</source>
+        <translation>Directory&apos;s share of the drive :</translation>
+    </message>
+    <message>
+        <source>Ilość wolnego miejsca na dysku :</source>
+        <translation>Free space on the drive :</translation>
+    </message>
+    <message>
+        <source>Pokaż rozmiar katalogu</source>
+        <translation>Show directory size</translation>
+    </message>
+    <message>
+        <source>Widok :</source>
+        <translation>View :</translation>
+    </message>
+    <message>
+        <source>Wykres</source>
+        <translation>Pie chart</translation>
+    </message>
+    <message>
+        <source>Lista podkatalogów</source>
+        <translation>Subdirectory list</translation>
+    </message>
+    <message>
+        <source>Wykres podkatalogów</source>
+        <translation>Subdirectory chart</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <source>Copyright © %1 Zespół Varnelo</source>
+        <translation>Copyright © %1 the Varnelo team</translation>
+    </message>
+    <message>
+        <source>o programie</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Zespół Varnelo</source>
+        <translation>The Varnelo team</translation>
+    </message>
+    <message>
+        <source>Autor programu :</source>
+        <translation>Author :</translation>
+    </message>
+    <message>
+        <source>Opis programu :</source>
+        <translation>Program description :</translation>
+    </message>
+</context>
+<context>
+    <name>TForm3</name>
+    <message>
+        <source>info</source>
+        <translation>info</translation>
+    </message>
+    <message>
+        <source>Nazwa katalogu : </source>
+        <translation>Directory name : </translation>
+    </message>
+    <message>
+        <source>Rozmiar :</source>
+        <translation>Size :</translation>
+    </message>
+</context>
+</TS>
