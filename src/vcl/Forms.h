@@ -69,6 +69,7 @@ class TForm : public QWidget, public TControl {
   TNotifyEvent OnShow;
 
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -81,6 +82,8 @@ class TForm : public QWidget, public TControl {
   friend class TApplication;
   void EndLoading();
   void ApplyWindowRole();
+  void ApplyAlphaBlend();
+  void RepaintWhole();
   TApplication* owner_;
   bool loading_ = true;
   std::string caption_;
@@ -91,6 +94,8 @@ class TForm : public QWidget, public TControl {
   bool toolWindow_ = false;
   int modalResult_ = mrNone;
   class QEventLoop* modalLoop_ = nullptr;
+  bool showAgainPending_ = false;  // a popup moved while shown is to show again at its place
+  bool showingAgain_ = false;
 };
 
 class TApplication {
