@@ -405,6 +405,21 @@ TEST_F(WaylandTest, InfoWindowShowsTranslucentBesideTheCursorAndTheMainWindowSta
       CaptureWhen([&](const QImage& s) { return !Changes(before, s, leftOut).Box.isEmpty(); });
   ExpectBlended(Form3, report, changed, place.topLeft(), leftOut);
 
+  // A click on its panel reaches it and hides it; the main window stays active.
+  int clicks = 0;
+  bool hiddenByClick = false;
+  const TNotifyEvent formClick = Form3->Panel1->OnClick;
+  Form3->Panel1->OnClick = [&](TObject* sender) {
+    ++clicks;
+    formClick(sender);
+    hiddenByClick = !Form3->isVisible();
+  };
+  seat::ClickAt(place.topLeft() + QPoint(place.width() - 12, 115));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return clicks > 0; }, 5000));
+  Form3->Panel1->OnClick = formClick;
+  EXPECT_TRUE(hiddenByClick);
+  EXPECT_TRUE(Form1->isActiveWindow());
+
   // Off the bars it hides: the screen shows the report as before.
   const QPoint offBars = OnScreen(Form1->Chart2, OnBar(-1));
   seat::MoveTo(offBars);
