@@ -247,7 +247,8 @@ void TForm::RepaintWhole() {
   // A window drawn through an effect is painted again in the bounding box of what changed, while
   // only what changed was cleared first: the box's rest would take the opacity twice. So every
   // control is repainted: each one's repaint leaves out what opaque controls over it cover, but
-  // together they cover the window. The request this posts is the one being served.
+  // together they cover the window. The request these updates post is dropped: the one being
+  // served paints them.
   update();
   for (QWidget* child : findChildren<QWidget*>()) {
     if (!child->isWindow()) child->update();
@@ -262,9 +263,11 @@ void TForm::resizeEvent(QResizeEvent* event) {
 
 void TForm::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  // A popup is placed when it shows; moved while shown, it shows again at its new place (once for
-  // all the moves of one handler).
-  if (windowType() != Qt::ToolTip || !isVisible() || showAgainPending_) return;
+  // A popup is placed when it shows: moved by the program while shown, it shows again at its new
+  // place (once for all the moves of one handler). Where the compositor moved it (to keep it on
+  // the screen) it stays.
+  if (event->spontaneous() || windowType() != Qt::ToolTip || !isVisible() || showAgainPending_)
+    return;
   showAgainPending_ = true;
   QTimer::singleShot(0, this, [this] {
     showAgainPending_ = false;
