@@ -35,13 +35,17 @@ std::vector<xcb_atom_t> WindowStates(xcb_connection_t* connection, xcb_window_t 
   return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
 }
 
+// The X11 display's connection; none on any other platform, so that no X11 call runs there.
+xcb_connection_t* X11Connection() {
+  if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 }  // namespace
 
 void KeepOffTaskbar(QWindow* window) {
-  const auto* x11 =
-      qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  // The offscreen platform answers for X11 too, without a connection.
-  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  xcb_connection_t* connection = X11Connection();
   if (connection == nullptr || window == nullptr) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_atom_t property = Atom(connection, "_NET_WM_STATE");
@@ -55,6 +59,11 @@ void KeepOffTaskbar(QWindow* window) {
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_ATOM, 32,
                       static_cast<std::uint32_t>(states.size()), states.data());
   xcb_flush(connection);
+}
+
+bool CompositorPlacesWindows() {
+  // "wayland", and the plugin's variants ("wayland-egl", ...).
+  return qGuiApp != nullptr && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 }  // namespace platform

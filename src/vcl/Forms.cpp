@@ -4,12 +4,14 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
+#include <QGraphicsOpacityEffect>
 #include <QIcon>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <iostream>
@@ -122,12 +124,34 @@ void TForm::SetBorderStyle(TBorderStyle style) {
 
 void TForm::SetAlphaBlend(bool on) {
   alphaBlend_ = on;
-  setWindowOpacity(alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0);
+  ApplyAlphaBlend();
 }
 
 void TForm::SetAlphaBlendValue(int value) {
   alphaBlendValue_ = std::clamp(value, 0, 255);
-  setWindowOpacity(alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0);
+  ApplyAlphaBlend();
+}
+
+void TForm::ApplyAlphaBlend() {
+  const double opacity = alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0;
+  if (!platform::CompositorPlacesWindows()) {
+    setWindowOpacity(opacity);  // the compositing manager blends the window, where one runs
+    return;
+  }
+  // The window paints itself at that opacity, children and all, as one picture: each control
+  // is drawn opaque into it first, so a control filled with the window's colour does not tint
+  // twice. The transparent background lets the compositor blend it with what lies below.
+  setAttribute(Qt::WA_TranslucentBackground, alphaBlend_);
+  if (!alphaBlend_) {
+    setGraphicsEffect(nullptr);
+    return;
+  }
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+  if (effect == nullptr) {
+    effect = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(effect);
+  }
+  effect->setOpacity(opacity);
 }
 
 void TForm::SetPosition(TPosition position) {
@@ -147,8 +171,11 @@ void TForm::ApplyWindowRole() {
   const TApplication* app = owner_ ? owner_ : Application;
   TForm* main = app ? app->MainForm() : nullptr;
   const bool secondary = main != nullptr && main != this;
-  // Qt ties only dialogs and tool windows to their transient parent on the desktop.
-  const Qt::WindowType type = !secondary ? Qt::Window : toolWindow_ ? Qt::Tool : Qt::Dialog;
+  // Qt ties only dialogs and tool windows to their transient parent on the desktop. On Wayland
+  // a tool window is a popup of the main window instead: a top-level one would be placed by the
+  // compositor, far from where it is put, and take the activation from the main window.
+  const Qt::WindowType tool = platform::CompositorPlacesWindows() ? Qt::ToolTip : Qt::Tool;
+  const Qt::WindowType type = !secondary ? Qt::Window : toolWindow_ ? tool : Qt::Dialog;
   Qt::WindowFlags flags = (windowFlags() & ~Qt::WindowType_Mask) | type;
   flags.setFlag(Qt::WindowDoesNotAcceptFocus, toolWindow_);
   if (flags != windowFlags()) setWindowFlags(flags);
@@ -211,6 +238,24 @@ void TForm::Close() {
     close();
 }
 
+bool TForm::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest && graphicsEffect() != nullptr) RepaintWhole();
+  return QWidget::event(event);
+}
+
+void TForm::RepaintWhole() {
+  // A window drawn through an effect is painted again in the bounding box of what changed, while
+  // only what changed was cleared first: the box's rest would take the opacity twice. So every
+  // control is repainted: each one's repaint leaves out what opaque controls over it cover, but
+  // together they cover the window. The request these updates post is dropped: the one being
+  // served paints them.
+  update();
+  for (QWidget* child : findChildren<QWidget*>()) {
+    if (!child->isWindow()) child->update();
+  }
+  QCoreApplication::removePostedEvents(this, QEvent::UpdateRequest);
+}
+
 void TForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   HandleResizeEvent();
@@ -218,6 +263,20 @@ void TForm::resizeEvent(QResizeEvent* event) {
 
 void TForm::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  // A popup is placed when it shows: moved by the program while shown, it shows again at its new
+  // place (once for all the moves of one handler). Where the compositor moved it (to keep it on
+  // the screen) it stays.
+  if (event->spontaneous() || windowType() != Qt::ToolTip || !isVisible() || showAgainPending_)
+    return;
+  showAgainPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    showAgainPending_ = false;
+    if (!isVisible()) return;
+    showingAgain_ = true;
+    QWidget::setVisible(false);
+    QWidget::setVisible(true);
+    showingAgain_ = false;
+  });
 }
 
 void TForm::mousePressEvent(QMouseEvent* event) {
@@ -244,7 +303,7 @@ void TForm::closeEvent(QCloseEvent* event) {
 
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (event->spontaneous()) return;
+  if (event->spontaneous() || showingAgain_) return;
   EndLoading();
   PlaceForShowing();
   FireHandler(OnShow, static_cast<TObject*>(this));

@@ -52,6 +52,9 @@ class TForm : public QWidget, public TControl {
 
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle style);
+  // With AlphaBlend on, the whole window, controls and all, shows at AlphaBlendValue of 255 over
+  // what lies below it, where the display blends windows (on X11 under a compositing manager;
+  // always on Wayland).
   bool AlphaBlend() const { return alphaBlend_; }
   void SetAlphaBlend(bool on);
   int AlphaBlendValue() const { return alphaBlendValue_; }
@@ -60,7 +63,9 @@ class TForm : public QWidget, public TControl {
   void SetPosition(TPosition position);
   // Every form but the main one belongs to the main window: transient for it, with no taskbar
   // entry of its own. A tool window (a hint that follows the mouse) also floats over the main
-  // window and never takes the keyboard focus, which stays where it was.
+  // window and never takes the keyboard focus, which stays where it was. On Wayland, where the
+  // compositor places top-level windows, it is a popup of the main window instead, shown where it
+  // is put (relative to the main window) and never activated.
   bool ToolWindow() const { return toolWindow_; }
   void SetToolWindow(bool on);
   void setVisible(bool visible) override;  // gives the window its role before it shows
@@ -78,6 +83,7 @@ class TForm : public QWidget, public TControl {
   TNotifyEvent OnShow;
 
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -90,6 +96,8 @@ class TForm : public QWidget, public TControl {
   friend class TApplication;
   void EndLoading();
   void ApplyWindowRole();
+  void ApplyAlphaBlend();
+  void RepaintWhole();
   TApplication* owner_;
   bool loading_ = true;
   std::string caption_;
@@ -100,6 +108,8 @@ class TForm : public QWidget, public TControl {
   bool toolWindow_ = false;
   int modalResult_ = mrNone;
   class QEventLoop* modalLoop_ = nullptr;
+  bool showAgainPending_ = false;  // a popup moved while shown is to show again at its place
+  bool showingAgain_ = false;
 };
 
 class TApplication {

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs a test program on Qt's wayland platform under the weston compositor, nested in a private X
+# server so that xdotool drives a real seat and `import` captures what the compositor shows, and
+# tears both down however it ends.
+#
+#   tests/wayland/run-under-weston.sh PROGRAM [ARGS...]
+#
+# The compositor's output fills the X server's screen at (0, 0): a point of the screen is the same
+# point of the output. The program gets a private XDG_RUNTIME_DIR and WAYLAND_DISPLAY; DISPLAY
+# stays set for the tools it runs.
+set -euo pipefail
+
+for tool in Xvfb weston xdotool xwininfo import; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
+done
+
+# shellcheck source=tests/xserver.sh
+source "$(dirname "$0")/../xserver.sh"
+
+work=$(mktemp -d /tmp/varnelo-weston-XXXXXX)
+weston_pid=""
+cleanup() {
+  if [ -n "$weston_pid" ]; then
+    kill "$weston_pid" 2>/dev/null || true
+    wait "$weston_pid" 2>/dev/null || true
+  fi
+  stop_x_server
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+width=1024
+height=768
+start_x_server "$work" "${width}x${height}x24"
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+socket="wayland-varnelo"
+# No configuration of the machine's or the user's: the desktop shell as it comes, never idle.
+weston --backend=x11-backend.so --socket="$socket" --use-pixman --idle-time=0 --no-config \
+  --width="$width" --height="$height" --log="$work/weston.log" &
+weston_pid=$!
+# Ready once it listens and its output window is on the X server.
+for _ in $(seq 200); do
+  [ -S "$XDG_RUNTIME_DIR/$socket" ] && xwininfo -root -tree 2>/dev/null | grep -q 'Weston' && break
+  kill -0 "$weston_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if ! [ -S "$XDG_RUNTIME_DIR/$socket" ] || ! kill -0 "$weston_pid" 2>/dev/null; then
+  echo "weston did not start:" >&2
+  cat "$work/weston.log" >&2 || true
+  exit 1
+fi
+
+export WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
+status=0
+timeout --kill-after=5 90 "$@" || status=$?
+[ "$status" -eq 0 ] || tail -n 20 "$work/weston.log" >&2 || true
+exit "$status"
