@@ -99,6 +99,26 @@
         <source>Wykres podkatalogów</source>
         <translation>Subdirectory chart</translation>
     </message>
+    <message>
+        <source>Katalog %1:</source>
+        <translation>Directory %1:</translation>
+    </message>
+    <message>
+        <source>plików: %1</source>
+        <translation>files: %1</translation>
+    </message>
+    <message>
+        <source>podkatalogów: %1</source>
+        <translation>subdirectories: %1</translation>
+    </message>
+    <message>
+        <source>%1 dysku</source>
+        <translation>%1 of the drive</translation>
+    </message>
+    <message>
+        <source>Pomiar przerwany.</source>
+        <translation>Measuring stopped.</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

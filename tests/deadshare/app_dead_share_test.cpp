@@ -1,0 +1,156 @@
+// The main window with a network share whose server is gone: one mounted as a drive and one below
+// the start directory, each a file system of the tests' own that never answers. Run in mounts of
+// its own (ctest starts it under unshare): the window never waits on the share for long, another
+// drive can be chosen at once, a report of the share is left with Escape, and the walk skips it.
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/event_counter.h"
+#include "gui/queued_input.h"
+#include "platform/DiskCalls.h"
+#include "support/FuseMount.h"
+#include "support/MainWindowTest.h"
+
+namespace apptest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Counts the paint events of a window and of every widget in it.
+class WindowPaints : public QObject {
+ public:
+  explicit WindowPaints(QWidget* window) : window_(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  int count = 0;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (e->type() == QEvent::Paint && widget && widget->window() == window_) ++count;
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+class DeadShareTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    if (!testsupport::FuseMount::Available()) GTEST_SKIP() << "no FUSE device";
+    start = tree.Dir("drive/start");
+    tree.File("drive/start/a/f", 100);
+    tree.File("drive/start/b/g", 20);
+    tree.Dir("drive/start/below");
+    share = tree.Dir("share");
+    below = std::make_unique<testsupport::FuseMount>(tree / "drive/start/below",
+                                                     testsupport::FuseMode::Silent);
+    shareMount =
+        std::make_unique<testsupport::FuseMount>(tree / "share", testsupport::FuseMode::Silent);
+    ASSERT_TRUE(below->Mounted()) << below->Error() << " (run in mounts of the test's own)";
+    ASSERT_TRUE(shareMount->Mounted()) << shareMount->Error();
+    drives = {"/", drive, share};
+  }
+  void TearDown() override {
+    // Every call stuck on the shares returns now (ENOTCONN), before the window and the tree go.
+    shareMount.reset();
+    below.reset();
+    for (int i = 0; i < 1000 && platform::DiskCallsOut() > 0; ++i) QTest::qWait(10);
+    Application->WaitForAbandonedWork();
+    MainWindowTest::TearDown();
+  }
+  // Chooses drive `index` as the user does, and tells how long the window was busy with it.
+  Clock::duration Choose(int index) {
+    const Clock::time_point began = Clock::now();
+    Form1->ComboBox1->SetItemIndex(index);
+    Form1->ComboBox1Change(Form1->ComboBox1);
+    return Clock::now() - began;
+  }
+
+  std::string start, share;
+  std::unique_ptr<testsupport::FuseMount> below, shareMount;
+};
+
+// The listing and the report skip the share below the start: a mount is no subdirectory.
+TEST_F(DeadShareTest, TheShareBelowTheStartIsNeitherListedNorWalked) {
+  Start(start);
+  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"..", "a", "b"}));
+  DoubleClickRow(0);  // up to the drive; Auto measures start/, which holds the share
+  ASSERT_EQ(Form1->CurrentDirectory(), drive);
+  EXPECT_EQ(Form1->Label8->Caption(), start);
+  EXPECT_EQ(Form1->Label9->Caption(), "120.00 B");
+  EXPECT_EQ(Form1->Label14->Caption(), "2");
+  EXPECT_EQ(Form1->Label16->Caption(), "2");
+  EXPECT_TRUE(exceptions.empty());
+}
+
+// Choosing the share: the window keeps painting while it waits, gives up on the share after the
+// deadline (the list of a directory that cannot be listed, the share still chosen), and another
+// drive can be chosen at once, within 3 s of choosing the share.
+TEST_F(DeadShareTest, ChoosingTheShareKeepsTheWindowPaintedAndLetsAnotherDriveBeChosen) {
+  Start(start);
+  WindowPaints paints(Form1);
+  EventCounter exposes(Form1->windowHandle(), QEvent::Expose);
+  int paintsMeanwhile = 0, exposesMeanwhile = 0;
+  QTimer::singleShot(500, [&] {
+    paints.count = 0;
+    queuedinput::Expose(Form1->windowHandle());
+    Form1->Label1->update();
+    QTimer::singleShot(500, [&] {
+      paintsMeanwhile = paints.count;
+      exposesMeanwhile = exposes.count;
+    });
+  });
+  const Clock::time_point chosen = Clock::now();
+  const Clock::duration busy = Choose(2);
+  EXPECT_GT(paintsMeanwhile, 0) << "the window was not painted while it waited for the share";
+  EXPECT_EQ(exposesMeanwhile, 1);
+  EXPECT_GE(busy, platform::kDiskDeadline);
+  EXPECT_EQ(Form1->CurrentDirectory(), share);
+  EXPECT_EQ(Form1->Edit1->Text(), share);
+  EXPECT_EQ(ListEntries(), std::vector<std::string>{".."});
+  EXPECT_EQ(Form1->ListBox1->ItemIndex(), 0);
+  EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2) << "the share stays chosen";
+  EXPECT_TRUE(platform::DiskStuck(share));
+
+  Choose(1);
+  EXPECT_LT(Clock::now() - chosen, std::chrono::seconds(3));
+  EXPECT_EQ(Form1->CurrentDirectory(), drive);
+  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"..", "start"}));
+  EXPECT_TRUE(exceptions.empty());
+}
+
+// A report of the share's root (its ".." and Ctrl+D) waits for the share, showing its target, and
+// Escape leaves it with the header as it was.
+TEST_F(DeadShareTest, AReportOfTheSharesRootIsLeftWithEscape) {
+  Start(start);
+  Choose(2);
+  ASSERT_EQ(Form1->CurrentDirectory(), share);
+  ASSERT_EQ(Form1->ListBox1->ItemIndex(), 0);
+  std::string shownMeanwhile;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (Form1->Label8->Caption() != share || !shownMeanwhile.empty()) return;
+    shownMeanwhile = Form1->Label8->Caption();
+    queuedinput::Key(Form1->windowHandle(), Qt::Key_Escape, "\x1b");
+  });
+  poll.start(20);
+  PressOnList(Qt::Key_D, Qt::ControlModifier);
+  poll.stop();
+  EXPECT_EQ(shownMeanwhile, share);
+  EXPECT_TRUE(Application->StoppedByUser());
+  for (TLabel* label : {Form1->Label8, Form1->Label9, Form1->Label10, Form1->Label11,
+                        Form1->Label14, Form1->Label16, Form1->Label18})
+    EXPECT_EQ(label->Caption(), "") << "nothing was measured before";
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_TRUE(ScratchListsEmpty());
+  EXPECT_TRUE(exceptions.empty());
+}
+
+}  // namespace
+}  // namespace apptest
