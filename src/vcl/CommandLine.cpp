@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <memory>
+#include <string_view>
 
 #include "platform/Utf8.h"
 
@@ -73,9 +74,14 @@ QString Text(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-const ToolkitOption* FindToolkitOption(const QString& name) {
+// The toolkit's option that takes a value and that `argument` names ("-name", "--name" or either
+// with "=value"); none for anything else.
+const ToolkitOption* ValuedToolkitOption(std::string_view argument) {
+  if (argument.size() < 2 || argument[0] != '-') return nullptr;
+  argument.remove_prefix(argument[1] == '-' ? 2 : 1);
+  argument = argument.substr(0, argument.find('='));
   for (const ToolkitOption& option : kToolkitOptions)
-    if (name == QLatin1String(option.Name)) return &option;
+    if (option.Value && argument == option.Name) return &option;
   return nullptr;
 }
 
@@ -93,20 +99,6 @@ void Describe(QCommandLineParser& parser, const TCommandLineInfo& info, bool lis
   }
   parser.addPositionalArgument(Text(info.Argument), Text(info.ArgumentHelp),
                                "[" + Text(info.Argument) + "]");
-}
-
-// Where the options end: at the "--" that the parser takes for their end, which is no toolkit
-// option's value ("-qwindowtitle --" names a title); else past the last argument.
-int EndOfOptions(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const QString argument = QString::fromUtf8(argv[i]);
-    if (argument == QLatin1String("--")) return i;
-    if (!argument.startsWith('-') || argument.contains('=')) continue;
-    const ToolkitOption* option =
-        FindToolkitOption(argument.mid(argument.startsWith("--") ? 2 : 1));
-    if (option && option->Value) ++i;
-  }
-  return argc;
 }
 
 }  // namespace
@@ -151,9 +143,24 @@ void TCommandLine::Parse(const std::vector<std::string>& raw, const TCommandLine
   }
 }
 
+// Everything before the "--" that the parser takes for the end of the options, which is no
+// option's value ("-qwindowtitle --" names a title). Qt takes "-name=value" only for a few of its
+// options, "-name value" for all of them: so the toolkit gets the second form.
 void TCommandLine::TakeToolkitArguments(int argc, char** argv) {
-  toolkitArgc_ = argc == 0 ? 0 : EndOfOptions(argc, argv);
-  toolkitArgv_.assign(argv, argv + toolkitArgc_);
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view argument = argv[i] ? argv[i] : "";
+    if (i > 0 && argument == "--") break;
+    const ToolkitOption* option = i > 0 ? ValuedToolkitOption(argument) : nullptr;
+    const std::size_t equals = argument.find('=');
+    if (option && equals != std::string_view::npos) {
+      for (std::string_view part : {argument.substr(0, equals), argument.substr(equals + 1)})
+        toolkitArgv_.push_back(owned_.emplace_back(part).data());
+      continue;
+    }
+    toolkitArgv_.push_back(argv[i]);
+    if (option && i + 1 < argc) toolkitArgv_.push_back(argv[++i]);
+  }
+  toolkitArgc_ = static_cast<int>(toolkitArgv_.size());
   toolkitArgv_.push_back(nullptr);
 }
 

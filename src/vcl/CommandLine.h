@@ -2,6 +2,7 @@
 // version, one optional argument, and the toolkit's own options, which pass on to the toolkit.
 #pragma once
 
+#include <deque>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -34,7 +35,8 @@ class TCommandLine {
   const std::optional<std::string>& Argument() const { return argument_; }
   // The command line for the toolkit's application: the program and everything before the end of
   // the options, so the toolkit takes out its own options, and no argument after "--" is ever
-  // taken for one of them. Both live as long as this object.
+  // taken for one of them; each of them in the form the toolkit reads. Both live as long as this
+  // object.
   int& ToolkitArgc() { return toolkitArgc_; }
   char** ToolkitArgv() { return toolkitArgv_.data(); }
   // One line on the error stream after the program's name.
@@ -51,4 +53,5 @@ class TCommandLine {
   std::optional<std::string> argument_;
   int toolkitArgc_ = 0;
   std::vector<char*> toolkitArgv_;
+  std::deque<std::string> owned_;  // toolkit arguments made here; a deque keeps them in place
 };

@@ -3,7 +3,7 @@
 # WAYLAND_DISPLAY or QT_QPA_PLATFORM): --help, --help-all and --version answer on stdout and exit
 # 0; a mistake exits 1 with one line on stderr. On a private X server: the window opens in the
 # directory named (relative, through a link, after "--", among Qt's options, one of them -display
-# naming the display); where that directory cannot be opened, or lies on a share that does not
+# or --display=... naming the display); where that directory cannot be opened, or lies on a share that does not
 # answer (a FUSE file system that never answers, mounted in mounts of the check's own), the
 # window opens where the program was started, with one line on stderr. Where the program starts
 # is its current directory once it runs: it changes it only when the user picks a drive.
@@ -115,6 +115,8 @@ opens_in "a link among Qt's options" "$work/target" \
   "$program" -style fusion shortcut -qwindowtitle shortcut
 opens_in "-display naming the display" "$work/target/sub" \
   env -u DISPLAY "$program" -display "$DISPLAY" shortcut/sub
+opens_in "--display=... naming the display" "$work/target" \
+  env -u DISPLAY "$program" ../target "--display=$DISPLAY"
 opens_in "a directory after --" "$work/start/-dash" "$program" -- -dash
 
 for dir in missing ../file; do
