@@ -14,6 +14,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "."
   "The package also holds varnelo-walk, which measures a tree from the"
   "command line with the program's own engine.")
+set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR "DEB")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

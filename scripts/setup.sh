@@ -11,7 +11,7 @@ packages=(
   clang-format
   fonts-liberation fonts-dejavu-core adwaita-icon-theme
   xvfb xauth xdotool x11-apps x11-utils imagemagick openbox
-  desktop-file-utils appstream dpkg-dev file man-db
+  desktop-file-utils appstream dpkg-dev file man-db python3-debian
   dbus dbus-daemon at-spi2-core python3-pyatspi orca
   qt6-tools-dev qt6-l10n-tools qt6-wayland weston
   libfuse3-dev fuse3 clang libclang-rt-14-dev

@@ -1,17 +1,22 @@
-// Start-up: the application object, the main window, the bar info window and the message loop.
-// The program takes no arguments of its own; the toolkit's own options (-platform, -style,
-// -display, ...) reach it through the command line handed on here.
+// Start-up: the command line, the application object, the main window, the bar info window and
+// the message loop. The command line is read before the toolkit starts, so the help and the
+// version need no display; the toolkit's own options (-platform, -style, -display, ...) pass on
+// to it.
 #include <exception>
 
+#include "app/ProgramCommandLine.h"
 #include "app/Version.h"
 #include "app/trelkin_.h"
 #include "app/trelkin__.h"
+#include "vcl/CommandLine.h"
 #include "vcl/Forms.h"
 #include "vcl/Translation.h"
 
 int main(int argc, char** argv) {
+  TCommandLine commandLine(argc, argv, ProgramCommandLineInfo());
+  if (const std::optional<int> status = UseCommandLine(commandLine)) return *status;
   try {
-    Application->Initialize(argc, argv);
+    Application->Initialize(commandLine.ToolkitArgc(), commandLine.ToolkitArgv());
     LoadTranslation("varnelo");  // the windows' texts in the user's language, where there is one
     Application->SetTitle(kProgramName);
     // The installed desktop entry's name, so the desktop matches the window with the entry.

@@ -2,7 +2,8 @@
 # Builds the Debian package of a build folder (cpack -G DEB, into a temporary folder) and checks
 # it: its control fields (the Qt 6 libraries among the Depends that dpkg-shlibdeps found, the
 # team as maintainer at the build's mail address, a section, a description, this version) and
-# its files; then extracts it (dpkg-deb -x) and starts its program: alive after two seconds on
+# its files, among them the licence in Debian's copyright format; then extracts it (dpkg-deb -x),
+# asks its program for its version with no display and starts it: alive after two seconds on
 # the offscreen platform named by Qt's own -platform option, which only the real command line
 # carries (without it and without a display Qt gives up), and its walk tool measures a tree.
 #
@@ -12,6 +13,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?usage: check-deb.sh BUILD_DIR}" && pwd)"
 # shellcheck source=tests/checks.sh
 source "$here/../checks.sh"
+# shellcheck source=tests/install/copyright-checks.sh
+source "$here/copyright-checks.sh"
 work=$(mktemp -d /tmp/varnelo-deb-XXXXXX)
 app_pid=""
 cleanup() {
@@ -52,13 +55,18 @@ for file in ./usr/bin/varnelo ./usr/bin/varnelo-walk \
   ./usr/share/metainfo/org.example.Varnelo.metainfo.xml \
   ./usr/share/icons/hicolor/256x256/apps/org.example.Varnelo.png \
   ./usr/share/icons/hicolor/16x16/apps/org.example.Varnelo.png \
-  ./usr/share/man/man1/varnelo.1.gz ./usr/share/man/man1/varnelo-walk.1.gz; do
+  ./usr/share/man/man1/varnelo.1.gz ./usr/share/man/man1/varnelo-walk.1.gz \
+  ./usr/share/doc/varnelo/copyright; do
   check "the package holds $file" grep -qx "$file" "$work/files"
 done
 
 dpkg-deb -x "$deb" "$work/root"
 program="$work/root/usr/bin/varnelo"
 check "the program is stripped" grep -q "stripped" <(file -b "$program" | sed 's/not stripped//')
+check_copyright "$work/root/usr/share/doc/varnelo/copyright"
+check "the packaged program tells its version with no display" \
+  [ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --version)" = \
+    "Varnelo $(field Version)" ]
 mkdir -p "$work/start/sub"
 head -c 1536 /dev/zero >"$work/start/sub/f"
 check "the packaged walk tool measures a tree" \

@@ -3,8 +3,10 @@
 # gives the desktop: the two programs; the desktop entry (desktop-file-validate reports nothing);
 # the AppStream metainfo (appstreamcli validate --no-net passes) for the same id and this
 # version; the icon under the name the entry gives, in every hicolor size; the manual pages
-# (man --warnings has nothing to say); and, on a private X server, the installed program's
-# window, whose class is the entry's StartupWMClass and whose icon comes in the theme's sizes.
+# (man --warnings has nothing to say), which tell the command line; the licence in Debian's
+# copyright format; the installed program's answer to --version with no display; and, on a
+# private X server, the installed program's window, whose class is the entry's StartupWMClass and
+# whose icon comes in the theme's sizes.
 #
 #   tests/install/check-install.sh BUILD_DIR
 set -euo pipefail
@@ -12,6 +14,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?usage: check-install.sh BUILD_DIR}" && pwd)"
 # shellcheck source=tests/checks.sh
 source "$here/../checks.sh"
+# shellcheck source=tests/install/copyright-checks.sh
+source "$here/copyright-checks.sh"
 
 work=$(mktemp -d /tmp/varnelo-install-XXXXXX)
 app_pid=""
@@ -35,6 +39,9 @@ done
 mkdir -p "$work/tree/a"
 head -c 1536 /dev/zero >"$work/tree/a/f"
 check "varnelo-walk measures a tree" [ "$("$root/bin/varnelo-walk" "$work/tree")" = "1536 1 1" ]
+check "the installed program tells its version with no display" \
+  [ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/varnelo" --version)" = \
+    "Varnelo $version" ]
 
 mapfile -t entries < <(find "$root/share/applications" -name '*.desktop')
 check "one desktop entry" [ "${#entries[@]}" -eq 1 ]
@@ -47,8 +54,15 @@ echo "desktop-file-validate: status $status, output: ${validation:-(none)}"
 check "desktop-file-validate reports nothing" [ "$status" -eq 0 -a -z "$validation" ]
 check "the entry runs the installed program" [ -x "$root/bin/$(field Exec | cut -d' ' -f1)" ]
 check "the entry's icon is named by the id" [ "$(field Icon)" = "$id" ]
-check "the entry has an English and a Polish comment" \
-  [ -n "$(field Comment)" -a -n "$(field 'Comment\[pl\]')" ]
+for key in GenericName Comment; do
+  check "the entry has an English and a Polish $key" \
+    [ -n "$(field "$key")" -a -n "$(field "$key\\[pl\\]")" -a "$(field "$key")" != "$(field "$key\\[pl\\]")" ]
+done
+check "the entry's name is English" [ "$(field Name)" = Varnelo ]
+# A directory from a file manager or a launcher arrives as the program's one argument; no MIME
+# type makes the program the opener of folders.
+check "the entry passes one path to the program" [ "$(field Exec)" = "varnelo %f" ]
+check "the entry declares no MIME type" [ -z "$(field MimeType)" ]
 
 for size in 16 22 24 32 48 64 128 256; do
   icon="$root/share/icons/hicolor/${size}x${size}/apps/$(field Icon).png"
@@ -65,6 +79,16 @@ check "the metainfo launches the entry" \
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 check "the metainfo has a release $version" grep -q "<release version=\"$version\"" "$metainfo"
 check "the metainfo has a content rating" grep -q '<content_rating type="oars-1.1"' "$metainfo"
+check "the metainfo's own licence is CC0-1.0" \
+  grep -q "<metadata_license>CC0-1.0</metadata_license>" "$metainfo"
+check "the project's licence is GPL-3.0-or-later" \
+  grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo"
+for element in name summary; do
+  check "the metainfo has an English $element" grep -Eq "^  <$element>[A-Z]" "$metainfo"
+done
+check "the metainfo has a Polish summary" grep -q '<summary xml:lang="pl">' "$metainfo"
+check "the metainfo describes in English and Polish" \
+  [ "$(grep -c '<p>' "$metainfo")" -ge 1 -a "$(grep -c '<p xml:lang="pl">' "$metainfo")" -ge 1 ]
 
 for page in varnelo varnelo-walk; do
   manual="$root/share/man/man1/$page.1.gz"
@@ -73,6 +97,15 @@ for page in varnelo varnelo-walk; do
     >/dev/null || echo "man failed")
   check "man --warnings has nothing to say on $page(1)" [ -z "$warnings" ]
 done
+LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$root/share/man/man1/varnelo.1.gz" 2>/dev/null |
+  col -b >"$work/varnelo.txt"
+for text in "varnelo [options] [DIR]" "--help" "--version" "-platform name" "cannot be opened"; do
+  check "varnelo(1) tells: $text" grep -qF -- "$text" "$work/varnelo.txt"
+done
+
+copyright="$root/share/doc/varnelo/copyright"
+check "the licence is installed as share/doc/varnelo/copyright" [ -f "$copyright" ]
+check_copyright "$copyright"
 
 # The installed program's window on a private X server.
 start_x_server "$work"

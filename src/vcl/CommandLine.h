@@ -1,0 +1,57 @@
+// The command line of a program on the toolkit, read before the toolkit starts: the help, the
+// version, one optional argument, and the toolkit's own options, which pass on to the toolkit.
+#pragma once
+
+#include <deque>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a program says of itself on its command line.
+struct TCommandLineInfo {
+  std::string Name;  // --version prints it before the version
+  std::string Version;
+  std::string Description;  // the line under the usage in the help
+  std::string Argument;     // the optional argument's name in the help ("DIR")
+  std::string ArgumentHelp;
+};
+
+// Reads the command line at once, before anything connects to a display: the help and the version
+// go to `out`, a mistake (an unknown option, a missing value, a second argument) goes to `err`
+// after the program's name, as the toolkit's own parser writes them. Options may come in Qt's
+// forms, "-name", "--name", "-name value" and "-name=value"; "--" ends the options.
+class TCommandLine {
+ public:
+  TCommandLine(int argc, char** argv, const TCommandLineInfo& info, std::ostream& out = std::cout,
+               std::ostream& err = std::cerr);
+  TCommandLine(const TCommandLine&) = delete;
+  TCommandLine& operator=(const TCommandLine&) = delete;
+
+  // The status to end the program with at once: 0 once the help or the version is written, 1
+  // after a mistake; nothing when the program should start.
+  std::optional<int> ExitStatus() const { return exitStatus_; }
+  // The argument, byte for byte as it was given (a file name need not be valid UTF-8).
+  const std::optional<std::string>& Argument() const { return argument_; }
+  // The command line for the toolkit's application: the program and everything before the end of
+  // the options, so the toolkit takes out its own options, and no argument after "--" is ever
+  // taken for one of them; each of them in the form the toolkit reads. Both live as long as this
+  // object.
+  int& ToolkitArgc() { return toolkitArgc_; }
+  char** ToolkitArgv() { return toolkitArgv_.data(); }
+  // One line on the error stream after the program's name.
+  void Warn(const std::string& text) const;
+
+ private:
+  void Parse(const std::vector<std::string>& raw, const TCommandLineInfo& info);
+  void TakeToolkitArguments(int argc, char** argv);
+
+  std::ostream* out_;
+  std::ostream* err_;
+  std::string programName_;
+  std::optional<int> exitStatus_;
+  std::optional<std::string> argument_;
+  int toolkitArgc_ = 0;
+  std::vector<char*> toolkitArgv_;
+  std::deque<std::string> owned_;  // toolkit arguments made here; a deque keeps them in place
+};

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The program's command line, run as a user runs it. With no display at all (no DISPLAY,
+# WAYLAND_DISPLAY or QT_QPA_PLATFORM): --help, --help-all and --version answer on stdout and exit
+# 0; a mistake exits 1 with one line on stderr. On a private X server: the window opens in the
+# directory named (relative, through a link, after "--", among Qt's options, one of them -display
+# or --display=... naming the display); where that directory cannot be opened, or lies on a share that does not
+# answer (a FUSE file system that never answers, mounted in mounts of the check's own), the
+# window opens where the program was started, with one line on stderr. Where the program starts
+# is its current directory once it runs: it changes it only when the user picks a drive.
+#
+#   tests/cli/check-cli.sh PROGRAM VERSION [SILENT_FS]
+set -euo pipefail
+# The share is mounted where no one else sees it: the whole check runs in mounts of its own.
+if [ -z "${VARNELO_CLI_OWN_MOUNTS:-}" ] && unshare -m --propagation private true 2>/dev/null; then
+  VARNELO_CLI_OWN_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
+fi
+here="$(cd "$(dirname "$0")" && pwd)"
+program="$(realpath "${1:?usage: check-cli.sh PROGRAM VERSION [SILENT_FS]}")"
+version="${2:?usage: check-cli.sh PROGRAM VERSION [SILENT_FS]}"
+silent_fs="${3:-}"
+# shellcheck source=tests/checks.sh
+source "$here/../checks.sh"
+
+work=$(realpath "$(mktemp -d /tmp/varnelo-cli-XXXXXX)")
+app_pid=""
+share_pid=""
+cleanup() {
+  # The share's daemon goes first: a call stuck on it holds the program until then.
+  if [ -n "$share_pid" ]; then kill -9 "$share_pid" 2>/dev/null || true; fi
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  umount -l "$work/share" 2>/dev/null || true
+  stop_x_server
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/start/-dash" "$work/target/sub" "$work/share"
+touch "$work/file"
+ln -s ../target "$work/start/shortcut"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# answer NAME ARGS...: the program run with no display at all, from $work/start; its output in
+# $work/NAME.out and .err, its exit status in $status.
+answer() {
+  local name=$1
+  shift
+  (cd "$work/start" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    timeout 20 "$program" "$@") >"$work/$name.out" 2>"$work/$name.err" && status=0 || status=$?
+}
+
+for option in --version -v; do
+  answer version "$option"
+  check "$option exits 0 with no display (status $status)" [ "$status" -eq 0 ]
+  check "$option prints the name and the version" [ "$(cat "$work/version.out")" = "Varnelo $version" ]
+  check "$option writes nothing on stderr" [ ! -s "$work/version.err" ]
+done
+for option in --help -h; do
+  answer help "$option"
+  check "$option exits 0 with no display (status $status)" [ "$status" -eq 0 ]
+  check "$option prints the usage" grep -qx "Usage: $program \[options\] \[DIR\]" "$work/help.out"
+  check "$option names --version and DIR" grep -q -- "--version" "$work/help.out"
+  check "$option names DIR" grep -q "^  DIR  " "$work/help.out"
+  check "$option writes nothing on stderr" [ ! -s "$work/help.err" ]
+done
+answer help-all --help-all
+check "--help-all exits 0 with no display (status $status)" [ "$status" -eq 0 ]
+check "--help-all lists Qt's options" grep -q -- "--platform <name\[:options\]>" "$work/help-all.out"
+
+answer unknown --no-such-option
+check "an unknown option exits 1 (status $status)" [ "$status" -eq 1 ]
+check "an unknown option is named on stderr" \
+  [ "$(cat "$work/unknown.err")" = "varnelo: Unknown option 'no-such-option'." ]
+check "an unknown option prints nothing on stdout" [ ! -s "$work/unknown.out" ]
+answer two one two
+check "a second directory exits 1 (status $status)" [ "$status" -eq 1 ]
+check "a second directory is named on stderr" \
+  [ "$(cat "$work/two.err")" = "varnelo: Unexpected argument 'two'." ]
+
+start_x_server "$work"
+# started NAME ARGS...: starts the program from $work/start on the X server (with ARGS, which may
+# begin with env's settings); waits for its window (in $window) or its end.
+started() {
+  local name=$1
+  shift
+  (cd "$work/start" && exec env -u QT_QPA_PLATFORM "$@") >"$work/$name.out" 2>"$work/$name.err" &
+  app_pid=$!
+  window=$(wait_for_window "$app_pid") || window=""
+}
+stopped() {
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
+# opens_in WHAT DIR ARGS...: started with ARGS, the program's window opens and it runs in DIR.
+opens_in() {
+  local what=$1 dir=$2
+  shift 2
+  started run "$@"
+  check "$what: the window opens" [ -n "$window" ]
+  local cwd
+  cwd=$(readlink "/proc/$app_pid/cwd" || true)
+  check "$what: runs in $(basename "$dir") (in $cwd)" [ "$cwd" = "$dir" ]
+  # A call stuck on the share holds the program until the share goes.
+  if [ -n "$share_pid" ]; then
+    kill -9 "$share_pid"
+    wait "$share_pid" 2>/dev/null || true
+    share_pid=""
+  fi
+  stopped
+}
+
+opens_in "a relative directory" "$work/target" "$program" ../target
+opens_in "a link among Qt's options" "$work/target" \
+  "$program" -style fusion shortcut -qwindowtitle shortcut
+opens_in "-display naming the display" "$work/target/sub" \
+  env -u DISPLAY "$program" -display "$DISPLAY" shortcut/sub
+opens_in "--display=... naming the display" "$work/target" \
+  env -u DISPLAY "$program" ../target "--display=$DISPLAY"
+opens_in "a directory after --" "$work/start/-dash" "$program" -- -dash
+
+for dir in missing ../file; do
+  opens_in "$dir" "$work/start" "$program" "$dir"
+  check "$dir: one line on stderr says why" \
+    [ "$(grep -c "^varnelo: $dir: " "$work/run.err")" -eq 1 ]
+done
+
+if [ -z "${VARNELO_CLI_OWN_MOUNTS:-}" ] || [ -z "$silent_fs" ] || [ ! -e /dev/fuse ]; then
+  echo "skipped: a share that does not answer (no mounts of our own, or no FUSE here)"
+  report
+  exit
+fi
+"$silent_fs" -f -s -o subtype=sshfs,fsname=host:/dir "$work/share" 2>"$work/share.log" &
+share_pid=$!
+for _ in $(seq 200); do
+  grep -q " $work/share " /proc/self/mountinfo && break
+  kill -0 "$share_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if grep -q " $work/share " /proc/self/mountinfo; then
+  ln -s "$work/share/dir" "$work/start/remote"
+  opens_in "a link into a share that does not answer" "$work/start" "$program" remote
+  check "the share: one line on stderr says why" \
+    grep -qx "varnelo: remote: the disk does not answer" "$work/run.err"
+else
+  echo "skipped: a share that does not answer (FUSE did not mount):"
+  cat "$work/share.log"
+fi
+
+report

@@ -1,0 +1,178 @@
+// Entering a directory the user names: resolved as the system resolves it (links followed, ".."
+// of what a link led to), refused when it cannot be opened for listing, given up when its disk
+// does not answer; a refusal leaves the current directory as it was.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/DiskCalls.h"
+#include "platform/Drives.h"
+#include "platform/EnterDirectory.h"
+#include "platform/Paths.h"
+#include "support/ChildProcess.h"
+#include "support/TempTree.h"
+
+namespace {
+
+using testsupport::TempTree;
+
+std::string MountTable() {
+  std::ifstream table("/proc/self/mountinfo");
+  return std::string(std::istreambuf_iterator<char>(table), {});
+}
+
+std::string Reason(int error) {
+  return std::generic_category().message(error);
+}
+
+class EnterDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    before = platform::GetCurrentDir();
+    tree.Dir("real/sub");
+    tree.File("file", 3);
+    start = platform::WithoutClosingSlash(tree.Dir("start"));
+    tree.Link("start/rel", "../real");
+    tree.Link("start/abs", tree / "real");
+    tree.Link("start/chain", "rel/sub");
+    tree.Link("start/loop", "loop");
+    tree.Link("start/dangling", "nowhere");
+    ASSERT_EQ(::chdir(start.c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(::chdir(before.c_str()), 0); }
+
+  std::string before;
+  TempTree tree;
+  std::string start;
+};
+
+TEST_F(EnterDirectoryTest, EntersWhereTheSystemResolvesThePath) {
+  const std::string real = tree / "real";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"../real", real},
+      {tree / "real/sub/", real + "/sub"},
+      {"rel", real},
+      {"abs/sub", real + "/sub"},
+      {"chain", real + "/sub"},
+      // ".." of a link's directory is the parent of where it led, not the link's own.
+      {"rel/sub/..", real},
+      {"rel/../start", start},
+      {"./rel//sub/.", real + "/sub"},
+      {".", start},
+      {"/", "/"},
+  };
+  for (const auto& [given, expected] : cases) {
+    ASSERT_EQ(::chdir(start.c_str()), 0);
+    const platform::EnteredDirectory entered = platform::EnterDirectory(given);
+    EXPECT_TRUE(entered.Entered) << given << ": " << entered.Failure;
+    EXPECT_EQ(entered.Failure, "") << given;
+    EXPECT_EQ(platform::GetCurrentDir(), expected) << given;
+  }
+}
+
+TEST_F(EnterDirectoryTest, APathThatLeadsToNoDirectoryLeavesTheCurrentDirectory) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"missing", ENOENT},        {"../file", ENOTDIR}, {"../file/..", ENOTDIR},
+      {tree / "file", ENOTDIR},   {"loop", ELOOP},      {"dangling", ENOENT},
+      {"rel/missing/..", ENOENT}, {"", ENOENT},
+  };
+  for (const auto& [given, error] : cases) {
+    const platform::EnteredDirectory entered = platform::EnterDirectory(given);
+    EXPECT_FALSE(entered.Entered) << given;
+    EXPECT_EQ(entered.Failure, Reason(error)) << given;
+    EXPECT_EQ(platform::GetCurrentDir(), start) << given;
+  }
+}
+
+TEST_F(EnterDirectoryTest, ADirectoryThatCannotBeListedIsNotEntered) {
+  tree.Dir("searchable", 0711);  // a user may pass through it, but not list it
+  tree.Dir("closed", 0700);
+  const auto result = testsupport::RunAsNobody([this] {
+    std::string outcome;
+    for (const char* given : {"../searchable", "../closed", "../real"}) {
+      const platform::EnteredDirectory entered = platform::EnterDirectory(given);
+      outcome += std::string(given) + ": " + (entered.Entered ? "entered" : entered.Failure) +
+                 " in " + platform::LastName(platform::GetCurrentDir()) + "\n";
+      if (::chdir(start.c_str()) != 0) return std::string("no way back");
+    }
+    return outcome;
+  });
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, "../searchable: " + Reason(EACCES) + " in start\n../closed: " +
+                         Reason(EACCES) + " in start\n../real: entered in real\n");
+}
+
+TEST_F(EnterDirectoryTest, ADiskThatDoesNotAnswerIsGivenUpAndLeavesTheCurrentDirectory) {
+  // A call of the tree's disk that is out past its deadline: the disk counts as not answering.
+  platform::DiskTicket stuck = platform::BeginDiskCall(
+      tree / "real", platform::DiskClock::now() - std::chrono::milliseconds(1));
+  ASSERT_TRUE(stuck);
+  ASSERT_TRUE(platform::DiskStuck(tree / "real"));
+  for (const std::string& given : {tree / "real", std::string("rel")}) {
+    const platform::EnteredDirectory entered = platform::EnterDirectory(given);
+    EXPECT_FALSE(entered.Entered) << given;
+    EXPECT_EQ(entered.Failure, "the disk does not answer") << given;
+    EXPECT_EQ(platform::GetCurrentDir(), start) << given;
+  }
+  stuck.Release();
+  EXPECT_TRUE(platform::EnterDirectory(tree / "real").Entered);
+}
+
+#ifdef VARNELO_SILENT_FS
+// In a child with mounts of its own: a share whose server is gone, mounted on `dir`. Its daemon's
+// process, once the mount shows in the table; -1 where FUSE cannot mount.
+pid_t MountSilentShare(const std::string& dir) {
+  const pid_t daemon = ::fork();
+  if (daemon == 0) {
+    ::execl(VARNELO_SILENT_FS, VARNELO_SILENT_FS, "-f", "-s", "-o",
+            "subtype=sshfs,fsname=host:/dir", dir.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int tries = 0; daemon > 0 && tries < 500; ++tries) {
+    if (MountTable().find(" " + dir + " ") != std::string::npos) return daemon;
+    if (::waitpid(daemon, nullptr, WNOHANG) != 0) return -1;
+    ::usleep(10000);
+  }
+  if (daemon > 0) ::kill(daemon, SIGKILL);
+  return -1;
+}
+
+TEST_F(EnterDirectoryTest, ALinkIntoAShareThatDoesNotAnswerLeavesTheLinksOwnDiskFree) {
+  TempTree share;
+  const auto result = testsupport::RunInChild([&] {
+    if (!testsupport::EnterPrivateMountNamespace()) return std::string("-");
+    // The table the parent opened shows the parent's mounts: read the child's own each time.
+    platform::SetDriveOverrides({.MountInfo = [] { return MountTable(); }});
+    const pid_t daemon = MountSilentShare(platform::WithoutClosingSlash(share.Path()));
+    if (daemon < 0) return std::string("-");
+    tree.Link("start/share", share / "dir");
+    const platform::EnteredDirectory entered = platform::EnterDirectory("share");
+    // The silent disk is the one the link leads to; the link's own disk is not taken for it.
+    const std::string outcome =
+        (entered.Entered ? "entered" : entered.Failure) +
+        (platform::DiskStuck(start) ? ", here stuck" : ", here free") +
+        (platform::DiskStuck(share.Path()) ? ", share stuck" : ", share free") + " in " +
+        platform::LastName(platform::GetCurrentDir());
+    ::kill(daemon, SIGKILL);  // the call still waiting on it fails now
+    ::waitpid(daemon, nullptr, 0);
+    return outcome;
+  });
+  ASSERT_TRUE(result.has_value());
+  if (*result == "-") GTEST_SKIP() << "no FUSE file system may be mounted here";
+  EXPECT_EQ(*result, "the disk does not answer, here free, share stuck in start");
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The command line read before the toolkit starts (no application object exists here, as in the
+// program's own start): the argument, what passes on to the toolkit, the help, the version and
+// the mistakes.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vcl/CommandLine.h"
+
+namespace {
+
+const TCommandLineInfo kInfo{.Name = "Tool",
+                             .Version = "1.2.3",
+                             .Description = "Looks at a directory.",
+                             .Argument = "DIR",
+                             .ArgumentHelp = "The directory to look at."};
+
+struct Reading {
+  std::optional<int> Status;
+  std::optional<std::string> Argument;
+  std::vector<std::string> Toolkit;  // what the toolkit's application gets
+  std::string Out;
+  std::string Err;
+};
+
+Reading Read(std::vector<std::string> arguments, const std::string& program = "/opt/bin/tool") {
+  arguments.insert(arguments.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::ostringstream out, err;
+  TCommandLine line(static_cast<int>(arguments.size()), argv.data(), kInfo, out, err);
+  Reading reading{line.ExitStatus(), line.Argument(), {}, out.str(), err.str()};
+  for (int i = 0; i < line.ToolkitArgc(); ++i) reading.Toolkit.emplace_back(line.ToolkitArgv()[i]);
+  EXPECT_EQ(line.ToolkitArgv()[line.ToolkitArgc()], nullptr);
+  return reading;
+}
+
+struct StartCase {
+  std::vector<std::string> Arguments;
+  std::optional<std::string> Argument;
+  std::vector<std::string> Toolkit;  // after the program
+};
+
+TEST(CommandLine, TakesTheArgumentAndPassesTheToolkitItsOwnOptions) {
+  const std::vector<StartCase> cases = {
+      {{}, std::nullopt, {}},
+      {{"dir"}, "dir", {"dir"}},
+      {{"-platform", "offscreen", "dir"}, "dir", {"-platform", "offscreen", "dir"}},
+      {{"dir", "--platform", "offscreen"}, "dir", {"dir", "--platform", "offscreen"}},
+      {{"--platform=offscreen", "-style", "fusion", "-reverse", "d"},
+       "d",
+       {"--platform", "offscreen", "-style", "fusion", "-reverse", "d"}},
+      {{"-qwindowtitle", "T", "-display", ":9", "-geometry", "9x9", "-name", "n", "-platform", "p"},
+       std::nullopt,
+       {"-qwindowtitle", "T", "-display", ":9", "-geometry", "9x9", "-name", "n", "-platform",
+        "p"}},
+      {{"-stylesheet=a.qss", "-widgetcount", "-nograb", "-qmljsdebugger=port:1", "d"},
+       "d",
+       {"-stylesheet", "a.qss", "-widgetcount", "-nograb", "-qmljsdebugger", "port:1", "d"}},
+      {{"-qwindowtitle=a=b", "-style="}, std::nullopt, {"-qwindowtitle", "a=b", "-style", ""}},
+      // After "--" nothing is an option, and nothing reaches the toolkit to be taken for one.
+      {{"--", "-reverse"}, "-reverse", {}},
+      {{"-style", "fusion", "--", "-style"}, "-style", {"-style", "fusion"}},
+      // An option's value is no end of the options.
+      {{"-qwindowtitle", "--", "d"}, "d", {"-qwindowtitle", "--", "d"}},
+      {{"-"}, "-", {"-"}},
+      {{""}, "", {""}},
+      // A file name's bytes come back unchanged, also where they are no UTF-8: two names that
+      // differ only there are told apart.
+      {{"-qwindowtitle", "a\xfe", "a\xff"}, "a\xff", {"-qwindowtitle", "a\xfe", "a\xff"}},
+      {{"a\xff", "-qwindowtitle", "a\xfe"}, "a\xff", {"a\xff", "-qwindowtitle", "a\xfe"}},
+      {{"Łąka \xc3"}, "Łąka \xc3", {"Łąka \xc3"}},
+  };
+  for (const StartCase& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.Arguments);
+    const Reading reading = Read(c.Arguments);
+    EXPECT_EQ(reading.Status, std::nullopt) << shown;
+    EXPECT_EQ(reading.Argument, c.Argument) << shown;
+    std::vector<std::string> toolkit = c.Toolkit;
+    toolkit.insert(toolkit.begin(), "/opt/bin/tool");
+    EXPECT_EQ(reading.Toolkit, toolkit) << shown;
+    EXPECT_EQ(reading.Out + reading.Err, "") << shown;
+  }
+}
+
+TEST(CommandLine, AnEmptyCommandLineStartsWithNothing) {
+  std::ostringstream out, err;
+  char* argv[] = {nullptr};
+  TCommandLine line(0, argv, kInfo, out, err);
+  EXPECT_EQ(line.ExitStatus(), std::nullopt);
+  EXPECT_EQ(line.Argument(), std::nullopt);
+  EXPECT_EQ(line.ToolkitArgc(), 0);
+  line.Warn("something");
+  EXPECT_EQ(err.str(), "Tool: something\n");
+}
+
+TEST(CommandLine, HelpTellsTheUsageOptionsAndArgumentOnStandardOutput) {
+  for (const char* help : {"--help", "-h", "-help"}) {
+    const Reading reading = Read({"dir", help});
+    EXPECT_EQ(reading.Status, 0) << help;
+    EXPECT_EQ(reading.Err, "") << help;
+    EXPECT_EQ(reading.Out.rfind("Usage: /opt/bin/tool [options] [DIR]\nLooks at a directory.\n", 0),
+              0u)
+        << reading.Out;
+    for (const char* line :
+         {"-h, --help", "--help-all", "-v, --version", "DIR            The directory to look at."})
+      EXPECT_NE(reading.Out.find(line), std::string::npos) << line << " in\n" << reading.Out;
+    EXPECT_EQ(reading.Out.find("--platform"), std::string::npos) << reading.Out;
+  }
+  const Reading all = Read({"--help-all"});
+  EXPECT_EQ(all.Status, 0);
+  for (const char* line : {"--platform <name[:options]>", "--style <style>", "--reverse",
+                           "--display <display>", "DIR"})
+    EXPECT_NE(all.Out.find(line), std::string::npos) << line << " in\n" << all.Out;
+}
+
+TEST(CommandLine, VersionTellsTheNameAndVersionOnStandardOutput) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, {"-v"}, {"-platform", "xcb", "dir", "--version"}}) {
+    const Reading reading = Read(arguments);
+    EXPECT_EQ(reading.Status, 0);
+    EXPECT_EQ(reading.Out, "Tool 1.2.3\n");
+    EXPECT_EQ(reading.Err, "");
+  }
+}
+
+TEST(CommandLine, AMistakeEndsWithStatusOneAndOneLineOnStandardError) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--bogus"}, "tool: Unknown option 'bogus'.\n"},
+      {{"-x", "dir"}, "tool: Unknown option 'x'.\n"},
+      {{"-platform"}, "tool: Missing value after '-platform'.\n"},
+      {{"-reverse=yes"}, "tool: Unexpected value after '-reverse'.\n"},
+      {{"one", "two"}, "tool: Unexpected argument 'two'.\n"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const Reading reading = Read(arguments);
+    EXPECT_EQ(reading.Status, 1) << message;
+    EXPECT_EQ(reading.Err, message);
+    EXPECT_EQ(reading.Out, "");
+  }
+}
+
+}  // namespace
