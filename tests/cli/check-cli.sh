@@ -8,7 +8,7 @@
 # window opens where the program was started, with one line on stderr. Where the program starts
 # is its current directory once it runs: it changes it only when the user picks a drive.
 #
-#   tests/cli/check-cli.sh PROGRAM VERSION [SILENT_FS]
+#   tests/cli/check-cli.sh PROGRAM VERSION [TEST_FUSE]  (the tests' own FUSE file system program)
 set -euo pipefail
 # The share is mounted where no one else sees it: the whole check runs in mounts of its own.
 if [ -z "${VARNELO_CLI_OWN_MOUNTS:-}" ] && unshare -m --propagation private true 2>/dev/null; then
@@ -130,7 +130,7 @@ if [ -z "${VARNELO_CLI_OWN_MOUNTS:-}" ] || [ -z "$silent_fs" ] || [ ! -e /dev/fu
   report
   exit
 fi
-"$silent_fs" -f -s -o subtype=sshfs,fsname=host:/dir "$work/share" 2>"$work/share.log" &
+"$silent_fs" silent "$work/share" -f -s -o subtype=sshfs,fsname=host:/dir 2>"$work/share.log" &
 share_pid=$!
 for _ in $(seq 200); do
   grep -q " $work/share " /proc/self/mountinfo && break

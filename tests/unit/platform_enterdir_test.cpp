@@ -22,6 +22,7 @@
 #include "platform/EnterDirectory.h"
 #include "platform/Paths.h"
 #include "support/ChildProcess.h"
+#include "support/FuseMount.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -130,33 +131,16 @@ TEST_F(EnterDirectoryTest, ADiskThatDoesNotAnswerIsGivenUpAndLeavesTheCurrentDir
   EXPECT_TRUE(platform::EnterDirectory(tree / "real").Entered);
 }
 
-#ifdef VARNELO_SILENT_FS
-// In a child with mounts of its own: a share whose server is gone, mounted on `dir`. Its daemon's
-// process, once the mount shows in the table; -1 where FUSE cannot mount.
-pid_t MountSilentShare(const std::string& dir) {
-  const pid_t daemon = ::fork();
-  if (daemon == 0) {
-    ::execl(VARNELO_SILENT_FS, VARNELO_SILENT_FS, "-f", "-s", "-o",
-            "subtype=sshfs,fsname=host:/dir", dir.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  for (int tries = 0; daemon > 0 && tries < 500; ++tries) {
-    if (MountTable().find(" " + dir + " ") != std::string::npos) return daemon;
-    if (::waitpid(daemon, nullptr, WNOHANG) != 0) return -1;
-    ::usleep(10000);
-  }
-  if (daemon > 0) ::kill(daemon, SIGKILL);
-  return -1;
-}
-
 TEST_F(EnterDirectoryTest, ALinkIntoAShareThatDoesNotAnswerLeavesTheLinksOwnDiskFree) {
   TempTree share;
   const auto result = testsupport::RunInChild([&] {
     if (!testsupport::EnterPrivateMountNamespace()) return std::string("-");
     // The table the parent opened shows the parent's mounts: read the child's own each time.
     platform::SetDriveOverrides({.MountInfo = [] { return MountTable(); }});
-    const pid_t daemon = MountSilentShare(platform::WithoutClosingSlash(share.Path()));
-    if (daemon < 0) return std::string("-");
+    if (!testsupport::FuseMount::Available()) return std::string("-");
+    testsupport::FuseMount silent(platform::WithoutClosingSlash(share.Path()),
+                                  testsupport::FuseMode::Silent);
+    if (!silent.Mounted()) return std::string("-");
     tree.Link("start/share", share / "dir");
     const platform::EnteredDirectory entered = platform::EnterDirectory("share");
     // The silent disk is the one the link leads to; the link's own disk is not taken for it.
@@ -165,14 +149,12 @@ TEST_F(EnterDirectoryTest, ALinkIntoAShareThatDoesNotAnswerLeavesTheLinksOwnDisk
         (platform::DiskStuck(start) ? ", here stuck" : ", here free") +
         (platform::DiskStuck(share.Path()) ? ", share stuck" : ", share free") + " in " +
         platform::LastName(platform::GetCurrentDir());
-    ::kill(daemon, SIGKILL);  // the call still waiting on it fails now
-    ::waitpid(daemon, nullptr, 0);
+    silent.Stop();  // the call still waiting on it fails now
     return outcome;
   });
   ASSERT_TRUE(result.has_value());
   if (*result == "-") GTEST_SKIP() << "no FUSE file system may be mounted here";
   EXPECT_EQ(*result, "the disk does not answer, here free, share stuck in start");
 }
-#endif
 
 }  // namespace

@@ -36,8 +36,18 @@ start_x_server "$work" "${width}x${height}x24"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 socket="wayland-varnelo"
-# No configuration of the machine's or the user's: the desktop shell as it comes, never idle.
-weston --backend=x11-backend.so --socket="$socket" --use-pixman --idle-time=0 --no-config \
+# No configuration of the machine's or the user's: the desktop shell as it comes, never idle, but
+# without its animations (the fade at start-up and the zoom of new windows), which would tint what
+# is captured while they run.
+cat >"$work/weston.ini" <<'INI'
+[shell]
+startup-animation=none
+animation=none
+close-animation=none
+focus-animation=none
+INI
+weston --backend=x11-backend.so --socket="$socket" --use-pixman --idle-time=0 \
+  --config="$work/weston.ini" \
   --width="$width" --height="$height" --log="$work/weston.log" &
 weston_pid=$!
 # Ready once it listens and its output window is on the X server.
