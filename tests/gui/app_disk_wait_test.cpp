@@ -152,6 +152,28 @@ TEST_F(DiskWaitTest, AListingThatDoesNotAnswerInTimeShowsUpOnlyAndFillsWhenItAns
   EXPECT_TRUE(exceptions.empty());
 }
 
+// While a report measures, the header follows what the walk has counted so far: held on the way
+// into a subdirectory, the walk has counted the target's own file.
+TEST_F(DiskWaitTest, AReportShowsWhatItHasCountedSoFar) {
+  const std::string start = tree.Dir("drive/start");
+  tree.File("drive/start/target/f", 10);
+  tree.File("drive/start/target/held-here/g", 5);
+  Start(start);
+  HeldOpening opening("held-here");
+  std::vector<std::string> running;
+  WhenReady([&] { return Form1->Label8->Caption() == start + "target/"; },
+            [&] {
+              for (TLabel* label : {Form1->Label8, Form1->Label9, Form1->Label14, Form1->Label16})
+                running.push_back(label->Caption());
+              opening.Release();
+            });
+  ClickRow(IndexOf("target"));  // Auto
+  EXPECT_EQ(running, (std::vector<std::string>{start + "target/", "10.00 B", "1", "0"}));
+  EXPECT_EQ(Form1->Label9->Caption(), "15.00 B");
+  EXPECT_EQ(Form1->Label14->Caption(), "2");
+  EXPECT_EQ(Form1->Label16->Caption(), "1");
+}
+
 // A report of a disk that has a call stuck waits for that call rather than asking the disk again;
 // meanwhile the header shows the target, and Escape leaves the report with the header as it was.
 TEST_F(DiskWaitTest, AReportOfADiskWithAStuckCallWaitsAndIsLeftWithEscape) {

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The program on a real X server under openbox, with a network share whose server is gone (the
+# tests' own FUSE file system that never answers, typed sshfs, in mounts of the check's own):
+# chosen in the drive list, the share leaves the window painted and answering, with only ".." in
+# its list; closing the window then removes it at once, although a call is still stuck on the
+# share, and the process ends, with success, as soon as the kernel lets it.
+#
+#   tests/deadshare/check-close.sh PROGRAM TEST_FUSE
+# With VARNELO_SHOTS=FOLDER it leaves there the screenshot of the window after the share was
+# chosen (deadshare-chosen.png).
+set -euo pipefail
+if [ -z "${VARNELO_CLOSE_OWN_MOUNTS:-}" ]; then
+  VARNELO_CLOSE_OWN_MOUNTS=1 exec unshare --mount --propagation private bash "$0" "$@"
+fi
+here="$(cd "$(dirname "$0")" && pwd)"
+program="$(realpath "${1:?usage: check-close.sh PROGRAM TEST_FUSE}")"
+fuse="$(realpath "${2:?usage: check-close.sh PROGRAM TEST_FUSE}")"
+for tool in Xvfb openbox xdotool xwininfo xprop import; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
+done
+if [ ! -e /dev/fuse ]; then
+  echo "skipped: no FUSE device here"
+  exit 0
+fi
+# shellcheck source=tests/checks.sh
+source "$here/../checks.sh"
+
+work=$(realpath "$(mktemp -d /tmp/varnelo-close-XXXXXX)")
+app_pid=""
+share_pid=""
+wm_pid=""
+cleanup() {
+  # The share's daemon goes first: a call stuck on it holds the program until then.
+  if [ -n "$share_pid" ]; then kill -9 "$share_pid" 2>/dev/null || true; fi
+  if [ -n "$app_pid" ]; then kill -9 "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+  umount -l "$work/share" 2>/dev/null || true
+  stop_x_server
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/start/alpha" "$work/start/beta" "$work/share"
+"$fuse" silent "$work/share" -f -s -o subtype=sshfs,fsname=host:/dir 2>"$work/share.log" &
+share_pid=$!
+for _ in $(seq 200); do
+  grep -q " $work/share " /proc/self/mountinfo && break
+  kill -0 "$share_pid" 2>/dev/null || break
+  sleep 0.05
+done
+grep -q " $work/share " /proc/self/mountinfo || {
+  echo "the share could not be mounted:" >&2
+  cat "$work/share.log" >&2
+  exit 1
+}
+
+start_x_server "$work" 1024x768x24
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+(cd "$work/start" && exec env QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$program") \
+  >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(wait_for_window "$app_pid") || { cat "$work/app.log" >&2; exit 1; }
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+
+# The share is the last drive (mounted last): open the drive list, take its last entry.
+xdotool mousemove --window "$window" 80 35 click 1
+sleep 0.5
+xdotool key End Return
+
+# Past the listing's deadline the window has given up on the share; what it shows then is kept
+# for a person to look at.
+sleep 3
+import -window root "$work/chosen.png"
+[ -n "${VARNELO_SHOTS:-}" ] && cp "$work/chosen.png" "$VARNELO_SHOTS/deadshare-chosen.png"
+# A call of the share is still out: a thread of the program waits for the share's answer.
+stuck_thread() {
+  grep -qE 'request_wait_answer|fuse' /proc/"$app_pid"/task/*/wchan 2>/dev/null
+}
+check "a thread of the program waits on the share" stuck_thread
+
+# Closing, as the window manager's close does it (openbox closes the active window on Alt+F4).
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+closed=$(date +%s%N)
+xdotool key alt+F4
+gone() {
+  for _ in $(seq 40); do
+    xwininfo -id "$window" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  return 1
+}
+check "closing removed the window at once (within 2 s)" gone
+echo "the window went $((($(date +%s%N) - closed) / 1000000)) ms after the close"
+
+# The process ends as soon as the kernel lets it: at once where the stuck call can be interrupted,
+# else once the share lets it go.
+ended() {
+  for _ in $(seq 50); do
+    kill -0 "$app_pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+if ! ended; then
+  echo "the process waits for the share to let go"
+  kill -9 "$share_pid"
+  wait "$share_pid" 2>/dev/null || true
+  share_pid=""
+fi
+check "the process ended" ended
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+check "with success" test "$status" -eq 0
+report
