@@ -349,10 +349,14 @@ void WaylandTest::CheckAbout(TForm2* about, const QImage& before, int activeInk)
                place->x(), place->y(), origin.x(), origin.y(), Form1->width(), Form1->height(),
                centred.x(), centred.y());
   const QPoint pointer = shownFirst.Centroid + QPoint(7, 5);  // where OriginUnder left it
-  const QImage shown = seat::Capture();
+  // The pointer may rest over one of its links, which underlines itself a frame or two later:
+  // the capture is compared with the window once the compositor shows what it has drawn.
+  const std::vector<QRect> leftOut = {CursorBox(RestPoint()), CursorBox(pointer)};
+  const QImage shown = CaptureWhen(
+      [&](const QImage& s) { return CompareBlend(about, before, s, *place, leftOut).Off == 0; });
   SaveShot(shown, "about");
   EXPECT_TRUE(QRect(QPoint(), shown.size()).contains(QRect(*place, about->size())));
-  ExpectBlended(about, before, shown, *place, {CursorBox(RestPoint()), CursorBox(pointer)});
+  ExpectBlended(about, before, shown, *place, leftOut);
   EXPECT_GT(TitleInk(shown), activeInk + 40) << "the main window's title is still dark: active";
 
   // Modal: a click on the main window's directory list changes nothing.
