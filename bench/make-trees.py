@@ -9,6 +9,7 @@ and writes, beside each, the totals it built ("bytes files directories", counted
   chain      a chain of 200 nested directories with 5 files each
   million    1,000,000 entries: a directory of 400,000 files and 99,998 empty subdirectories,
              and 500 directories of 999 files each
+  subdirs    100,000 empty subdirectories in one directory (the window started in it, entering it)
 
 Files get their sizes with ftruncate (sparse): the walk reads apparent sizes only, so the trees
 cost inodes but next to no data blocks. A tree that is complete (its .totals file exists) is
@@ -138,8 +139,16 @@ def build_million(root, rng):
     return total, 400000 + 500 * 999, 2 + 99998 + 500
 
 
+def build_subdirs(root, rng):
+    fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    for i in range(100000):
+        os.mkdir("%s%06d" % (rng.choice(["", "Dokumenty ", "src-", "cache."]), i), dir_fd=fd)
+    os.close(fd)
+    return 0, 0, 100000
+
+
 TREES = [("wide-tree", build_wide_tree), ("one-dir", build_one_dir), ("chain", build_chain),
-         ("million", build_million)]
+         ("million", build_million), ("subdirs", build_subdirs)]
 
 
 def main():

@@ -3,39 +3,26 @@
 // alternating order for ROUNDS rounds (default 7) after one untimed round. Prints the median CPU
 // time of each (the whole process's, every thread included, from getrusage), their ratio, and the
 // median wall times. The time of a report includes painting the filled window.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Timing.h"
 #include "app/trelkin_.h"
 #include "app/trelkin__.h"
 #include "vcl/Forms.h"
 
 namespace {
 
-struct Sample {
-  double Cpu = 0;
-  double Wall = 0;
-};
-
-double CpuSeconds() {
-  struct rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using bench::Median;
+using bench::Now;
+using bench::Sample;
+using bench::Since;
 
 // Sets the panes as the view menu leaves them; the report that the view change runs measures the
 // ".." entry, which below a drive root measures nothing.
@@ -51,16 +38,10 @@ Sample TimeReport(int entry, bool allPanes) {
   SetPanes(allPanes);
   Form1->ListBox1->SetItemIndex(entry);
   QApplication::processEvents();
-  const Sample before{CpuSeconds(), WallSeconds()};
+  const Sample before = Now();
   Form1->Pokarozmiarkatalogu1->Click();
   Form1->repaint();
-  return Sample{CpuSeconds() - before.Cpu, WallSeconds() - before.Wall};
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return Since(before);
 }
 
 }  // namespace
