@@ -3,11 +3,16 @@
 #include <QCollator>
 #include <QLocale>
 #include <QString>
+#include <QStringView>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Utf8.h"
 
@@ -55,7 +60,21 @@ int Sign(int value) {
 QString DecodeBytes(const std::string& bytes) {
   std::u16string text;
   DecodeUtf8(bytes, text, InvalidUtf8::Escape);
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+  // Copied as it stands: QString::fromUtf16 would take a leading U+FEFF or U+FFFE for a byte
+  // order mark, dropping the one and byte-swapping the whole name after the other.
+  return QStringView(text).toString();
+}
+
+// The order of CompareTextLocale for texts already decoded (`ta` from `a`, `tb` from `b`).
+int CompareDecoded(const std::string& a, std::u16string_view ta, const std::string& b,
+                   std::u16string_view tb) {
+  if (a == b) return 0;
+  const QStringView va(ta.data(), static_cast<qsizetype>(ta.size()));
+  const QStringView vb(tb.data(), static_cast<qsizetype>(tb.size()));
+  if (const int r = Sign(Collator().compare(va, vb))) return r;
+  // The collator calls some different names equal; keep the order total and stable.
+  if (const int r = Sign(va.compare(vb, Qt::CaseInsensitive))) return r;
+  return Sign(a.compare(b));
 }
 
 std::string EncodeBytes(const QString& text) {
@@ -99,16 +118,28 @@ std::string EncodeBytes(const QString& text) {
 
 int CompareTextLocale(const std::string& a, const std::string& b) {
   if (a == b) return 0;
-  // Reused buffers: sorting a large directory must not allocate on every comparison.
+  // Reused buffers: comparing must not allocate each time.
   thread_local std::u16string ta, tb;
   DecodeUtf8(a, ta, InvalidUtf8::Escape);
   DecodeUtf8(b, tb, InvalidUtf8::Escape);
-  const QStringView va(ta.data(), static_cast<qsizetype>(ta.size()));
-  const QStringView vb(tb.data(), static_cast<qsizetype>(tb.size()));
-  if (const int r = Sign(Collator().compare(va, vb))) return r;
-  // The collator calls some different names equal; keep the order total and stable.
-  if (const int r = Sign(va.compare(vb, Qt::CaseInsensitive))) return r;
-  return Sign(a.compare(b));
+  return CompareDecoded(a, ta, b, tb);
+}
+
+void SortTextLocale(std::vector<std::string>& texts) {
+  // Each text is decoded once, not on each of the n log n comparisons of a large directory.
+  std::vector<std::u16string> decoded(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    DecodeUtf8(texts[i], decoded[i], InvalidUtf8::Escape);
+  }
+  std::vector<std::size_t> order(texts.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+    return CompareDecoded(texts[i], decoded[i], texts[j], decoded[j]) < 0;
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(texts.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(texts[i]));
+  texts.swap(sorted);
 }
 
 bool SameTextIgnoreCase(const std::string& a, const std::string& b) {

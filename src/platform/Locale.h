@@ -2,11 +2,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
 // Case-insensitive comparison by the user's locale: <0, 0, >0.
 int CompareTextLocale(const std::string& a, const std::string& b);
+// Sorts in the order of CompareTextLocale, keeping the order of texts it calls equal.
+void SortTextLocale(std::vector<std::string>& texts);
 // Case-insensitive equality (the lists' exact search).
 bool SameTextIgnoreCase(const std::string& a, const std::string& b);
 std::string LowerCase(const std::string& text);

@@ -52,7 +52,5 @@ void TStringList::Delete(int index) {
 
 void TStringList::Sort() {
   // Stable, so texts the locale finds equal keep the order they were added in.
-  std::stable_sort(items_.begin(), items_.end(), [](const std::string& a, const std::string& b) {
-    return platform::CompareTextLocale(a, b) < 0;
-  });
+  platform::SortTextLocale(items_);
 }

@@ -70,10 +70,30 @@ TEST_F(LocaleTest, SameTextIgnoresCaseButNeverMatchesDifferentBytesThatDoNotDeco
     std::string a, b;
     bool same;
   } cases[] = {
-      {"/home/", "/HOME/", true}, {"ŁĄKA", "łąka", true},          {"Łąka", "Laka", false},
-      {"abc", "abd", false},      {"\xff", "\xff", true},          {"\xff", "\xfe", false},
-      {"A\xff", "a\xff", true},   {"\xff", "\xef\xbf\xbd", false}, {"", "", true},
+      {"/home/", "/HOME/", true},
+      {"ŁĄKA", "łąka", true},
+      {"Łąka", "Laka", false},
+      {"abc", "abd", false},
+      {"\xff", "\xff", true},
+      {"\xff", "\xfe", false},
+      {"A\xff", "a\xff", true},
+      {"\xff", "\xef\xbf\xbd", false},
+      {"", "", true},
       {"", " ", false},
+      // A name that begins with U+FEFF or U+FFFE is no other name: neither is a byte order mark.
+      {"\xef\xbb\xbf"
+       "a",
+       "a", false},
+      {"\xef\xbb\xbf"
+       "A",
+       "\xef\xbb\xbf"
+       "a",
+       true},
+      {"\xef\xbf\xbe"
+       "ab",
+       "\xef\xbf\xbe"
+       "AB",
+       true},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::SameTextIgnoreCase(c.a, c.b), c.same) << c.a;
 }
@@ -86,6 +106,59 @@ TEST_F(LocaleTest, LowerCaseKeepsBytesThatDoNotDecode) {
             "b\xc3");
   EXPECT_EQ(platform::LowerCase("\xed\xa0\x80Z"), "\xed\xa0\x80z");  // an encoded surrogate
   EXPECT_EQ(platform::LowerCase("/MEDIA/\xf0\x9f\x92\xbe"), "/media/\xf0\x9f\x92\xbe");
+  EXPECT_EQ(platform::LowerCase("\xef\xbb\xbf"
+                                "ABC"),
+            "\xef\xbb\xbf"
+            "abc");
+  EXPECT_EQ(platform::LowerCase("\xef\xbf\xbe"
+                                "AB"),
+            "\xef\xbf\xbe"
+            "ab");
+}
+
+// The sort of a whole list decodes each name once; its order is the comparison's, name for name,
+// whatever the names and the locale.
+TEST_F(LocaleTest, SortingAListGivesTheComparisonsOrder) {
+  Names names = {"abc",
+                 "ABC",
+                 "Abc",
+                 "\xff",
+                 "\xfe",
+                 "a\xff",
+                 "a\xfe",
+                 "\xef\xbf\xbd",
+                 "e\xcc\x81",
+                 "\xc3\xa9",
+                 "",
+                 " ",
+                 "a b",
+                 "a-b",
+                 "ab",
+                 "Łąka",
+                 "Lato",
+                 "Źródło",
+                 "zebra",
+                 "ab",
+                 "\xef\xbb\xbf"
+                 "b",
+                 "10",
+                 "9",
+                 "Ćma"};
+  std::srand(7);
+  for (int i = 0; i < 300; ++i) {
+    std::string name;
+    for (int n = std::rand() % 6; n > 0; --n) name += "aAbB\xc5\x82\x81\xff _-1"[std::rand() % 12];
+    names.push_back(name);
+  }
+  for (const char* locale : {"pl_PL", "en_US", "C"}) {
+    platform::SetLocaleOverride(locale);
+    Names sorted = names;
+    platform::SortTextLocale(sorted);
+    EXPECT_EQ(sorted, SortedByLocale(names)) << locale;
+  }
+  Names none;
+  platform::SortTextLocale(none);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST_F(LocaleTest, DecimalSeparatorFollowsTheLocale) {
