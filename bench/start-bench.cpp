@@ -1,8 +1,10 @@
-// varnelo-start-bench DIR [ROUNDS]: the main window started in DIR, and DIR entered from its
-// parent by a double click on its entry, offscreen, for ROUNDS rounds (default 5) after one
-// untimed round. Each is timed from the window's creation (or the double click) until the list
-// holds every subdirectory of DIR and has been painted. Prints the median CPU time (the whole
-// process's, every thread included) and the median wall time of each.
+// varnelo-start-bench start|enter DIR [ROUNDS]: the main window started in DIR (start), or
+// DIR entered from its parent by a double click on its entry (enter), offscreen. Each is timed
+// from the window's creation (or the double click) until the list holds every subdirectory of DIR
+// and has been painted. The first time in the process ("first", what a user meets after starting
+// the program) is printed apart from the median of the ROUNDS (default 5) times after it
+// ("again": a start in a new window, or an entering after going back up with ".."). CPU time is
+// the whole process's, every thread included.
 //
 // Only the main window's long-standing interface is used, so that the same program builds
 // against an older revision of the tree (bench/compare-revisions.sh).
@@ -77,22 +79,29 @@ bool TimeStart(const std::string& dir, int rows, Sample& sample) {
   return filled;
 }
 
-bool TimeEnter(const std::string& parent, const std::string& name, int rows, Sample& sample) {
-  if (chdir(parent.c_str()) != 0) return false;
-  OpenWindow();
-  Form1->CheckBox1->SetChecked(false);  // Auto off: the selection measures nothing
+// Enters the entry `name` of the list, timed until its `rows` rows show.
+bool TimeEnter(const std::string& name, int rows, Sample& sample) {
   const int entry = Form1->ListBox1->FindExact(name);
-  bool filled = false;
-  if (entry > 0) {
-    Form1->ListBox1->SetItemIndex(entry);
-    QApplication::processEvents();
-    const Sample before = Now();
-    Form1->ListBox1DblClick(Form1->ListBox1);
-    filled = WaitForRows(rows);
-    sample = Since(before);
-  }
-  CloseWindow();
+  if (entry <= 0) return false;
+  Form1->ListBox1->SetItemIndex(entry);
+  QApplication::processEvents();
+  const Sample before = Now();
+  Form1->ListBox1DblClick(Form1->ListBox1);
+  const bool filled = WaitForRows(rows);
+  sample = Since(before);
   return filled;
+}
+
+// Goes back up with "..", until the list shows the entry `name` again.
+bool GoUp(const std::string& name) {
+  Form1->ListBox1->SetItemIndex(0);
+  Form1->ListBox1DblClick(Form1->ListBox1);
+  const Sample start = Now();
+  while (Form1->ListBox1->FindExact(name) <= 0) {
+    if (Since(start).Wall > 60) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
 }
 
 }  // namespace
@@ -100,18 +109,19 @@ bool TimeEnter(const std::string& parent, const std::string& name, int rows, Sam
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int rounds = argc == 3 ? std::atoi(argv[2]) : 5;
-  if (argc < 2 || argc > 3 || rounds < 1) {
-    std::fprintf(stderr, "usage: varnelo-start-bench DIR [ROUNDS]\n");
+  const std::string mode = argc >= 2 ? argv[1] : "";
+  const int rounds = argc == 4 ? std::atoi(argv[3]) : 5;
+  if (argc < 3 || argc > 4 || rounds < 1 || (mode != "start" && mode != "enter")) {
+    std::fprintf(stderr, "usage: varnelo-start-bench start|enter DIR [ROUNDS]\n");
     return 2;
   }
-  std::string dir = argv[1];
+  std::string dir = argv[2];
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   const std::size_t slash = dir.rfind('/');
   const int subdirs = CountSubdirs(dir);
   if (slash == std::string::npos || slash == 0 || subdirs < 0) {
     std::fprintf(stderr, "varnelo-start-bench: %s: not an absolute path of a directory below /\n",
-                 argv[1]);
+                 argv[2]);
     return 1;
   }
   const std::string parent = dir.substr(0, slash);
@@ -119,23 +129,44 @@ int main(int argc, char** argv) {
   const int rows = subdirs + 1;  // and ".."
   Application->Initialize(argc, argv);
 
-  std::vector<double> startCpu, startWall, enterCpu, enterWall;
-  for (int round = 0; round <= rounds; ++round) {
-    Sample start, enter;
-    if (!TimeStart(dir, rows, start) || !TimeEnter(parent, name, rows, enter)) {
-      std::fprintf(stderr, "varnelo-start-bench: the list of %s never held its %d rows\n",
-                   dir.c_str(), rows);
-      return 1;
+  Sample first;
+  std::vector<double> cpu, wall;
+  bool ok = true;
+  if (mode == "start") {
+    for (int round = 0; ok && round <= rounds; ++round) {
+      Sample sample;
+      ok = TimeStart(dir, rows, sample);
+      if (round == 0)
+        first = sample;
+      else
+        cpu.push_back(sample.Cpu), wall.push_back(sample.Wall);
     }
-    if (round == 0) continue;  // untimed: it warms the caches
-    startCpu.push_back(start.Cpu);
-    startWall.push_back(start.Wall);
-    enterCpu.push_back(enter.Cpu);
-    enterWall.push_back(enter.Wall);
+  } else {
+    ok = chdir(parent.c_str()) == 0;
+    if (ok) {
+      OpenWindow();
+      Form1->CheckBox1->SetChecked(false);  // Auto off: the selection measures nothing
+      ok = WaitForRows(Form1->ListBox1->Items()->Count());
+    }
+    for (int round = 0; ok && round <= rounds; ++round) {
+      Sample sample;
+      ok = TimeEnter(name, rows, sample) && GoUp(name);
+      if (round == 0)
+        first = sample;
+      else
+        cpu.push_back(sample.Cpu), wall.push_back(sample.Wall);
+    }
+    CloseWindow();
   }
-  std::printf("%s (%d subdirectories), %d rounds\n", dir.c_str(), subdirs, rounds);
-  std::printf("%-10s %10s %10s\n", "", "cpu s", "wall s");
-  std::printf("%-10s %10.3f %10.3f\n", "start", Median(startCpu), Median(startWall));
-  std::printf("%-10s %10.3f %10.3f\n", "enter", Median(enterCpu), Median(enterWall));
+  if (!ok) {
+    std::fprintf(stderr, "varnelo-start-bench: the list of %s never held its %d rows\n",
+                 dir.c_str(), rows);
+    return 1;
+  }
+  std::printf("%s %s (%d subdirectories), %d rounds after the first\n", mode.c_str(), dir.c_str(),
+              subdirs, rounds);
+  std::printf("%-14s %10s %10s\n", "", "cpu s", "wall s");
+  std::printf("%-14s %10.3f %10.3f\n", (mode + "-first").c_str(), first.Cpu, first.Wall);
+  std::printf("%-14s %10.3f %10.3f\n", (mode + "-again").c_str(), Median(cpu), Median(wall));
   return 0;
 }
