@@ -9,8 +9,10 @@
 # The older revision is checked out into a worktree (build-bench-old/source), and both trees
 # build the bench programs of this tree (bench/report-bench.cpp, bench/start-bench.cpp), so that
 # the same measurement runs on both. Each program runs RUNS times (default 7) per revision, the
-# revisions alternating; each run gives the median of its own rounds, and the median of the runs
-# is printed. CPU time is the whole process's (every thread), wall time the window's own.
+# two revisions back to back, which goes first alternating; each run gives the median of its own
+# rounds. Printed per measure: the median of the runs for each revision, the median of the pairs'
+# ratios new / old (the figure to read: it cancels what the machine does between pairs), and the
+# range of those ratios. CPU time is the whole process's (every thread), wall time the window's own.
 #
 # Environment: BENCH_DIR (default /tmp/varnelo-bench) holds the trees, built on the first run and
 # kept; RUNS as above.
@@ -45,45 +47,57 @@ build "$old_tree" "$top/build-bench-old/build"
 build "$top" "$top/build-bench"
 
 export QT_QPA_PLATFORM=offscreen
-declare -A values
-record() {  # REVISION NAME VALUE
-  values[$1 $2]="${values[$1 $2]:-} $3"
+declare -A values ratios
+record() {  # TABLE KEY VALUE
+  local -n table=$1
+  table[$2]="${table[$2]:-} $3"
 }
-run_once() {  # REVISION BUILD_DIR
-  local out
-  out=$("$2/bench/varnelo-report-bench" "$bench_dir/million" 3)
-  record "$1" report-pie-cpu "$(awk '$1 == "pie" {print $2}' <<<"$out")"
-  record "$1" report-pie-wall "$(awk '$1 == "pie" {print $3}' <<<"$out")"
-  record "$1" report-all-cpu "$(awk '/^pie, grid/ {print $5}' <<<"$out")"
-  record "$1" report-all-wall "$(awk '/^pie, grid/ {print $6}' <<<"$out")"
-  for mode in start enter; do
-    out=$("$2/bench/varnelo-start-bench" $mode "$bench_dir/subdirs" 5)
-    for when in first again; do
-      record "$1" $mode-$when-cpu "$(awk -v m=$mode-$when '$1 == m {print $2}' <<<"$out")"
-      record "$1" $mode-$when-wall "$(awk -v m=$mode-$when '$1 == m {print $3}' <<<"$out")"
-    done
-  done
+# The measures a program prints, as "name value" lines: PROGRAM BUILD_DIR
+measure() {
+  case $1 in
+    report)
+      "$2/bench/varnelo-report-bench" "$bench_dir/million" 3 | awk '
+        $1 == "pie" {print "report-pie-cpu", $2; print "report-pie-wall", $3}
+        /^pie, grid/ {print "report-all-cpu", $5; print "report-all-wall", $6}' ;;
+    start | enter)
+      "$2/bench/varnelo-start-bench" "$1" "$bench_dir/subdirs" 5 |
+        awk '$1 ~ /-(first|again)$/ {print $1 "-cpu", $2; print $1 "-wall", $3}' ;;
+  esac
 }
 median() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{v[NR] = $1} END {
   print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+spread() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {
+  printf "%.3f-%.3f", lo, hi}'; }
 
+# Each program runs for both revisions back to back (which goes first alternates), so that each
+# pair meets the machine in the same state; a pair's ratio is new / old.
+old_build="$top/build-bench-old/build"
+new_build="$top/build-bench"
 for run in $(seq "$runs"); do
   echo "run $run of $runs ..." >&2
-  if [ $((run % 2)) -eq 1 ]; then
-    run_once old "$top/build-bench-old/build"
-    run_once new "$top/build-bench"
-  else
-    run_once new "$top/build-bench"
-    run_once old "$top/build-bench-old/build"
-  fi
+  for program in report start enter; do
+    if [ $((run % 2)) -eq 1 ]; then
+      old_out=$(measure $program "$old_build")
+      new_out=$(measure $program "$new_build")
+    else
+      new_out=$(measure $program "$new_build")
+      old_out=$(measure $program "$old_build")
+    fi
+    while read -r name old_value; do
+      new_value=$(awk -v n="$name" '$1 == n {print $2}' <<<"$new_out")
+      record values "old $name" "$old_value"
+      record values "new $name" "$new_value"
+      record ratios "$name" "$(awk -v n="$new_value" -v o="$old_value" 'BEGIN {print n / o}')"
+    done <<<"$old_out"
+  done
 done
 
-echo "median of $runs runs (seconds); old = $old_rev, new = $(git -C "$top" rev-parse --short HEAD)"
-printf '%-18s %10s %10s %8s\n' measure old new "new/old"
+echo "$runs runs (seconds); old = $old_rev, new = $(git -C "$top" rev-parse --short HEAD)"
+printf '%-18s %8s %8s %12s %14s\n' measure old new "new/old" "pairs' range"
 for name in report-pie-cpu report-pie-wall report-all-cpu report-all-wall \
   start-first-cpu start-first-wall start-again-cpu start-again-wall \
   enter-first-cpu enter-first-wall enter-again-cpu enter-again-wall; do
-  old=$(median <<<"${values[old $name]}")
-  new=$(median <<<"${values[new $name]}")
-  printf '%-18s %10.3f %10.3f %8.3f\n' "$name" "$old" "$new" "$(awk -v n="$new" -v o="$old" 'BEGIN {print n / o}')"
+  printf '%-18s %8.3f %8.3f %12.3f %14s\n' "$name" "$(median <<<"${values[old $name]}")" \
+    "$(median <<<"${values[new $name]}")" "$(median <<<"${ratios[$name]}")" \
+    "$(spread <<<"${ratios[$name]}")"
 done
