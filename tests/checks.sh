@@ -42,3 +42,20 @@ wait_for_window() {
   done
   return 1
 }
+
+# mount_silent_share TEST_FUSE DIR: mounts at DIR the tests' own file system whose every request
+# waits for ever, typed as a network share (sshfs, host:/dir); its daemon's pid in $share_pid, its
+# messages in DIR.log. Fails, with the daemon's messages on stderr, when it did not mount.
+mount_silent_share() {
+  local fuse=$1 dir=$2
+  "$fuse" silent "$dir" -f -s -o subtype=sshfs,fsname=host:/dir 2>"$dir.log" &
+  share_pid=$!
+  for _ in $(seq 200); do
+    grep -q " $dir " /proc/self/mountinfo && return 0
+    kill -0 "$share_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  grep -q " $dir " /proc/self/mountinfo && return 0
+  cat "$dir.log" >&2
+  return 1
+}

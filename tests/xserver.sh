@@ -2,7 +2,8 @@
 #
 # start_x_server DIR [SCREEN] starts Xvfb on a free display, waits until it answers, exports
 # DISPLAY and sets xvfb_pid; stop_x_server ends it and waits until it is gone, so that the next
-# server may take the display number at once.
+# server may take the display number at once. start_openbox adds a window manager, and
+# client_area finds where a window's client area lies on the screen.
 #
 # A display is free when no lock file, no socket file and no abstract socket names it. The
 # abstract socket is the one a client tries first, and it belongs to the network namespace, which
@@ -17,6 +18,7 @@
 # soon as it has written its address on the root window (and the reset would wipe that too).
 
 xvfb_pid=""
+wm_pid=""
 
 # x_display_free N: true when nothing on this machine holds display N.
 x_display_free() {
@@ -58,4 +60,31 @@ stop_x_server() {
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
   fi
+}
+
+# start_openbox DIR: starts the openbox window manager on the server, its pid in $wm_pid and its
+# messages in DIR/openbox.log; returns once it names itself on the root window, or fails.
+start_openbox() {
+  local dir=$1
+  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "openbox did not start:" >&2
+  cat "$dir/openbox.log" >&2 || true
+  return 1
+}
+
+# client_area WINDOW: sets X, Y, WIDTH, HEIGHT to the window's client area on the screen (inside
+# the window manager's frame).
+client_area() {
+  local info
+  info=$(xwininfo -id "$1")
+  X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  WIDTH=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+  HEIGHT=$(awk '/^ *Height:/ {print $2}' <<<"$info")
 }

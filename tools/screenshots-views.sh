@@ -46,31 +46,16 @@ truncate -s 12M "$out/home/Dane/Dokumenty/Faktury/2023.pdf"
 # shellcheck source=tests/xserver.sh
 source "$top/tests/xserver.sh"
 app=
-wm=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   stop_x_server
-  rm -f "$out/display" "$out/xvfb.log"
+  rm -f "$out/display" "$out/xvfb.log" "$out/openbox.log"
 }
 trap cleanup EXIT
 start_x_server "$out" 1280x1024x24
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
+start_openbox "$out"
 
-# X, Y, WIDTH, HEIGHT of a window's client area on the screen (inside the window manager's frame).
-client_area() {
-  local info
-  info=$(xwininfo -id "$1")
-  X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-  WIDTH=$(awk '/^ *Width:/ {print $2}' <<<"$info")
-  HEIGHT=$(awk '/^ *Height:/ {print $2}' <<<"$info")
-}
 
 (cd "$out/home" && exec "$program") &
 app=$!

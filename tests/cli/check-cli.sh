@@ -130,21 +130,13 @@ if [ -z "${VARNELO_CLI_OWN_MOUNTS:-}" ] || [ -z "$silent_fs" ] || [ ! -e /dev/fu
   report
   exit
 fi
-"$silent_fs" silent "$work/share" -f -s -o subtype=sshfs,fsname=host:/dir 2>"$work/share.log" &
-share_pid=$!
-for _ in $(seq 200); do
-  grep -q " $work/share " /proc/self/mountinfo && break
-  kill -0 "$share_pid" 2>/dev/null || break
-  sleep 0.05
-done
-if grep -q " $work/share " /proc/self/mountinfo; then
+if mount_silent_share "$silent_fs" "$work/share"; then
   ln -s "$work/share/dir" "$work/start/remote"
   opens_in "a link into a share that does not answer" "$work/start" "$program" remote
   check "the share: one line on stderr says why" \
     grep -qx "varnelo: remote: the disk does not answer" "$work/run.err"
 else
-  echo "skipped: a share that does not answer (FUSE did not mount):"
-  cat "$work/share.log"
+  echo "skipped: a share that does not answer (FUSE did not mount)"
 fi
 
 report

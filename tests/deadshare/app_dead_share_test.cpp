@@ -21,23 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Counts the paint events of a window and of every widget in it.
-class WindowPaints : public QObject {
- public:
-  explicit WindowPaints(QWidget* window) : window_(window) {
-    QCoreApplication::instance()->installEventFilter(this);
-  }
-  int count = 0;
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (e->type() == QEvent::Paint && widget && widget->window() == window_) ++count;
-    return false;
-  }
-
- private:
-  QWidget* window_;
-};
-
 class DeadShareTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -94,7 +77,7 @@ TEST_F(DeadShareTest, TheShareBelowTheStartIsNeitherListedNorWalked) {
 // drive can be chosen at once, within 3 s of choosing the share.
 TEST_F(DeadShareTest, ChoosingTheShareKeepsTheWindowPaintedAndLetsAnotherDriveBeChosen) {
   Start(start);
-  WindowPaints paints(Form1);
+  WindowPaintCounter paints(Form1);
   EventCounter exposes(Form1->windowHandle(), QEvent::Expose);
   int paintsMeanwhile = 0, exposesMeanwhile = 0;
   QTimer::singleShot(500, [&] {

@@ -41,26 +41,10 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$work/start/alpha" "$work/start/beta" "$work/share"
-"$fuse" silent "$work/share" -f -s -o subtype=sshfs,fsname=host:/dir 2>"$work/share.log" &
-share_pid=$!
-for _ in $(seq 200); do
-  grep -q " $work/share " /proc/self/mountinfo && break
-  kill -0 "$share_pid" 2>/dev/null || break
-  sleep 0.05
-done
-grep -q " $work/share " /proc/self/mountinfo || {
-  echo "the share could not be mounted:" >&2
-  cat "$work/share.log" >&2
-  exit 1
-}
+mount_silent_share "$fuse" "$work/share" || { echo "the share could not be mounted" >&2; exit 1; }
 
 start_x_server "$work" 1024x768x24
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
+start_openbox "$work"
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"

@@ -69,23 +69,6 @@ class HeldWalk {
   std::vector<std::string> walked_;
 };
 
-// Counts the paint events of a window and of every widget in it.
-class WindowPaintCounter : public QObject {
- public:
-  explicit WindowPaintCounter(QWidget* window) : window_(window) {
-    QCoreApplication::instance()->installEventFilter(this);
-  }
-  int count = 0;
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (e->type() == QEvent::Paint && widget && widget->window() == window_) ++count;
-    return false;
-  }
-
- private:
-  QWidget* window_;
-};
-
 class ReportWaitTest : public MainWindowTest {
  protected:
   // The centre of entry `index` of the directory list, in the main window.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QPoint>
 #include <QTest>
 #include <QWidget>
@@ -27,6 +29,23 @@ namespace apptest {
 
 // The main and About windows' title: the program's name and the version the project gives.
 inline const std::string kExpectedCaption = std::string("Varnelo v") + kProgramVersion;
+
+// Counts the paint events of a window and of every widget in it.
+class WindowPaintCounter : public QObject {
+ public:
+  explicit WindowPaintCounter(QWidget* window) : window_(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  int count = 0;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (e->type() == QEvent::Paint && widget && widget->window() == window_) ++count;
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
 
 // Starts Form1 (and Form3) with the current directory at `startDir`; the drives are "/" and
 // the tree's "drive/" folder, so tests can stand in a drive root of their own.
