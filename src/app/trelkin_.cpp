@@ -166,15 +166,14 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   RefillDirList();
 }
 
-bool TForm1::ListSubdirs(const std::string& Dir) {
+void TForm1::ListSubdirs(const std::string& Dir) {
   const unsigned generation = ListingGeneration;
   const std::optional<std::vector<std::string>> names =
       Application->AskDisk<std::vector<std::string>>(
           this, Dir, [Dir] { return SubdirectoryNames(Dir); },
           [this, generation](std::vector<std::string> late) { LateListing(generation, late); });
-  if (!names) return false;
+  if (!names) return;
   for (const std::string& name : *names) Subdirs->Add(name);
-  return true;
 }
 
 // A listing that does not answer in time leaves the list as for a directory that cannot be

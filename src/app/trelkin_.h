@@ -126,10 +126,10 @@ class TForm1 : public TForm {
   void CreateBarChart();
   void CreateSubdirGrid();
   void CreateMenus();
-  // Appends the subdirectories of `Dir` to Subdirs. The listing runs on a disk thread; false
-  // when it has not answered in time (its disk may not answer at all): then Subdirs gets
-  // nothing, and the list is filled when the answer comes, if `Dir` is still shown by then.
-  bool ListSubdirs(const std::string& Dir);
+  // Appends the subdirectories of `Dir` to Subdirs. The listing runs on a disk thread; when it
+  // has not answered in time (its disk may not answer at all) Subdirs gets nothing, and the list
+  // is filled when the answer comes, if `Dir` is still shown by then.
+  void ListSubdirs(const std::string& Dir);
   // Without a name the ".." entry is selected; with one, the first entry equal to it.
   void RefillDirList(const std::optional<std::string>& select = std::nullopt);
   // Fills ListBox1 from Subdirs and selects as RefillDirList does.
