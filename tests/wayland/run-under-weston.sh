@@ -5,8 +5,8 @@
 #
 #   tests/wayland/run-under-weston.sh PROGRAM [ARGS...]
 #
-# The compositor's output fills the X server's screen at (0, 0): a point of the screen is the same
-# point of the output. The program gets a private XDG_RUNTIME_DIR and WAYLAND_DISPLAY; DISPLAY
+# The compositor's output lies on the X server's screen at (0, 0), above a strip of 32 rows: a
+# point of the output is the same point of the screen. The program gets a private XDG_RUNTIME_DIR and WAYLAND_DISPLAY; DISPLAY
 # stays set for the tools it runs.
 set -euo pipefail
 
@@ -31,7 +31,8 @@ trap cleanup EXIT
 
 width=1024
 height=768
-start_x_server "$work" "${width}x${height}x24"
+# The X screen reaches 32 rows below the compositor's output: room for the pointer to leave it.
+start_x_server "$work" "${width}x$((height + 32))x24"
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
@@ -61,6 +62,13 @@ if ! [ -S "$XDG_RUNTIME_DIR/$socket" ] || ! kill -0 "$weston_pid" 2>/dev/null; t
   cat "$work/weston.log" >&2 || true
   exit 1
 fi
+
+# The nested compositor moves its pointer by the X pointer's motion, from where it last saw the X
+# pointer enter its window. Xvfb starts the pointer in the middle of its screen, where the output
+# window is then mapped without an entry the compositor sees: its pointer would trail the X
+# pointer by that much for good. Leaving the window and coming back puts the two together.
+xdotool mousemove $((width / 2)) $((height + 16))
+xdotool mousemove $((width / 2)) $((height / 2))
 
 export WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
 status=0
