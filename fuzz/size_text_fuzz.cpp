@@ -4,6 +4,7 @@
 // separated by blanks or lines, each tried as a byte count, a share, a general value, a count and
 // a chart value.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -56,11 +57,19 @@ void CheckSize(std::int64_t bytes, const std::string& separator) {
              "rounded down from a half or more: " + text);
 }
 
+// What long double's own precision adds to a share's rounding: the share as read from its text,
+// its scaling to the digits kept and the text read back each err by up to an ulp of the value,
+// so a share within a few ulps of a half may round either way.
+long double PrecisionSlack(long double magnitude) {
+  return 4 * LDBL_EPSILON * magnitude;
+}
+
 // The error allowed in a share written in the fixed form: at most two decimals and four
 // significant digits.
 long double FixedTolerance(long double magnitude) {
   const int exponent = magnitude > 0 ? static_cast<int>(std::floor(std::log10(magnitude))) : 0;
-  return 0.5L * std::pow(10.0L, std::max(exponent, 1) - 3) * (1 + 1e-15L);
+  return 0.5L * std::pow(10.0L, std::max(exponent, 1) - 3) * (1 + 1e-15L) +
+         PrecisionSlack(magnitude);
 }
 
 void CheckShare(long double percent, const std::string& separator) {
@@ -89,7 +98,9 @@ void CheckShare(long double percent, const std::string& separator) {
              text);
   const std::string exponent = plain.substr(e + 1);
   FUZZ_CHECK(AllDigits(exponent) && exponent.size() >= 2 && std::stoi(exponent) >= 4, text);
-  FUZZ_CHECK(error <= 0.5L * std::pow(10.0L, std::stoi(exponent) - 3) * (1 + 1e-15L), text);
+  FUZZ_CHECK(error <= 0.5L * std::pow(10.0L, std::stoi(exponent) - 3) * (1 + 1e-15L) +
+                          PrecisionSlack(std::fabs(percent)),
+             text);
 }
 
 void CheckGeneral(double value, const std::string& separator) {
