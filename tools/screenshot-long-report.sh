@@ -11,31 +11,21 @@
 set -euo pipefail
 
 top="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=tools/screens.sh
+source "$top/tools/screens.sh"
 out="${1:-/tmp}"
 bench_dir=${BENCH_DIR:-/tmp/varnelo-bench}
 mkdir -p "$out"
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
-done
-if [ -z "${VARNELO_BIN:-}" ]; then
-  VARNELO_BIN="$top/$(bash "$top/scripts/build.sh")/varnelo"
-fi
+screens_need Xvfb xdotool import
+VARNELO_BIN=$(screens_program)
 python3 "$top/bench/make-trees.py" "$bench_dir" million
 
 work=$(mktemp -d /tmp/varnelo-shots-XXXXXX)
-app_pid=""
-# shellcheck source=tests/xserver.sh
-source "$top/tests/xserver.sh"
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  stop_x_server
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_x_server "$work"
+screens_cleanup() { rm -rf "$work"; }
+screens_start_x "$work" 1280x800x24
 
 (cd "$bench_dir" && exec "$VARNELO_BIN") &
-app_pid=$!
+app=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Varnelo v[0-9.]*$' | head -1)
 sleep 1
 sync

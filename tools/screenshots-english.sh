@@ -12,21 +12,17 @@
 set -euo pipefail
 
 top="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=tools/screens.sh
+source "$top/tools/screens.sh"
 program="$(realpath "${1:-$top/build/varnelo}")"
 out="${VARNELO_SHOTS:-/tmp/varnelo-english}"
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
-for tool in Xvfb openbox xprop xwininfo xdotool import; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
+screens_need Xvfb openbox xprop xwininfo xdotool import
 
-# A tree with subdirectories of varied sizes (sparse files), two of them named like texts of the
-# window: names from the disk stay as they are in every language.
+# A tree with subdirectories of varied sizes, two of them named like texts of the window: names
+# from the disk stay as they are in every language.
 rm -rf "$out"
-mkdir -p "$out/home/Data"
-while IFS='|' read -r name size; do
-  mkdir -p "$out/home/Data/$name"
-  [ "$size" = 0 ] || truncate -s "$size" "$out/home/Data/$name/file"
-done <<'EOF'
+screens_tree "$out/home/Data" file <<'TREE'
 Archive|3G
 Documents|420M
 Films|2200M
@@ -34,20 +30,10 @@ Music|760M
 Rozmiar|90M
 Templates|0
 Wykres|1100M
-EOF
+TREE
 
-# shellcheck source=tests/xserver.sh
-source "$top/tests/xserver.sh"
-app=
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  stop_x_server
-  rm -f "$out/display" "$out/xvfb.log" "$out/openbox.log"
-}
-trap cleanup EXIT
-start_x_server "$out" 1280x1024x24
-start_openbox "$out"
+screens_cleanup() { rm -f "$out/display" "$out/xvfb.log" "$out/openbox.log"; }
+screens_start_x "$out" 1280x1024x24 openbox
 
 # The window and what lies around it (menus, hints), as the screen shows them.
 shoot() {
@@ -55,31 +41,10 @@ shoot() {
     "$out/$1"
 }
 
-(cd "$out/home" && exec env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LC_NUMERIC \
-  LANG=en_US.UTF-8 "$program") &
-app=$!
-window=$(xdotool search --sync --onlyvisible --name '^Varnelo v[0-9.]*$' | head -1)
-xdotool windowmove "$window" 40 40
-sleep 1
-client_area "$window"
-
-# "Data" is the second row of the directory list (16, 120 in the window; rows 18 high); with
-# "Auto" on a click measures it. Then the grid and the bars from the view menu over the pane
-# area (225, 111 in the window): the heading, the separator, then the three switches.
-xdotool mousemove $((X + 60)) $((Y + 120 + 18 + 9)) click 1
-sleep 1
-pane_x=$((X + 225 + 300))
-pane_y=$((Y + 111 + 60))
-xdotool mousemove "$pane_x" "$pane_y" click 3
-sleep 0.5
-xdotool key Down Down Down Return
-sleep 1
-xdotool mousemove "$pane_x" "$pane_y" click 3
-sleep 0.5
-xdotool key Down Down Down Down Return
-sleep 1.5
-xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))  # out of the way
-sleep 0.5
+screens_open "$out/home" 40 40 "$program" -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LC_NUMERIC \
+  LANG=en_US.UTF-8
+# "Data" is the list's second row.
+screens_report_with_panes 60
 shoot window.png
 
 xdotool mousemove "$pane_x" "$pane_y" click 3
@@ -98,15 +63,7 @@ xdotool mousemove $((X + 175)) $((Y + 35))
 sleep 2
 shoot hint.png
 
-# The bar chart is the lowest third of the pane area: go down it until the info window shows.
-pane_h=$((HEIGHT - 111))
-chart_top=$((Y + 111 + pane_h - pane_h / 3 + 1))
-for dy in $(seq 4 3 $((pane_h / 3 - 10))); do
-  xdotool mousemove $((X + 225 + 40)) $((chart_top + dy))
-  sleep 0.2
-  xdotool search --onlyvisible --name '^info$' >/dev/null 2>&1 && break
-done
-sleep 0.5
+screens_info_over_a_bar || true
 shoot info.png
 xdotool mousemove $((X + 5)) $((Y + 5))
 sleep 0.3

@@ -10,27 +10,16 @@
 set -euo pipefail
 
 top="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=tools/screens.sh
+source "$top/tools/screens.sh"
 out="${1:-/tmp}"
 mkdir -p "$out"
-for tool in Xvfb xdotool xprop import; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
-done
-
-if [ -z "${VARNELO_BIN:-}" ]; then
-  # Build first, alone, so the timing below does not include it.
-  VARNELO_BIN="$top/$(bash "$top/scripts/build.sh")/varnelo"
-fi
+screens_need Xvfb xdotool xprop import
+VARNELO_BIN=$(screens_program)
 
 work=$(mktemp -d /tmp/varnelo-shots-XXXXXX)
-app_pid=""
-# shellcheck source=tests/xserver.sh
-source "$top/tests/xserver.sh"
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  stop_x_server
-  rm -rf "$work"
-}
-trap cleanup EXIT
+screens_cleanup() { rm -rf "$work"; }
+trap screens_stop EXIT
 
 # The tree: a few subdirectories, one of them a quarter of the drive in sparse files (apparent
 # sizes are what the program adds up), so the pie shows a real slice.
@@ -46,7 +35,7 @@ truncate -s $((capacity / 16)) "$tree/Zdjęcia/2024/album.tar"
 truncate -s $((capacity / 40)) "$tree/Zdjęcia/Wakacje/film.mkv"
 truncate -s $((capacity / 30)) "$tree/Kopie zapasowe/dysk.img"
 
-start_x_server "$work"
+screens_start_x "$work" 1280x800x24
 
 # A click at (x, y) of the window's client area.
 click() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; sleep 0.5; }
@@ -54,7 +43,7 @@ click() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; sleep 0.5; 
 shoot() {
   local lang="$1" name="$2"
   (cd "$tree" && exec env -u LC_ALL -u LC_NUMERIC LANG="$lang" "$VARNELO_BIN") &
-  app_pid=$!
+  app=$!
   local wid
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Varnelo v[0-9.]*$' | head -1)
   echo "[$name] window $wid: $(xprop -id "$wid" WM_NAME | cut -d= -f2-)"
@@ -82,9 +71,9 @@ shoot() {
   sleep 1
   import -window root "$out/varnelo-$name-bar-info.png"
 
-  kill "$app_pid"
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+  app=""
 }
 
 shoot en_US.UTF-8 en
