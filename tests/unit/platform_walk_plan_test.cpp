@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/DirEntries.h"
+#include "platform/Drives.h"
 #include "platform/TreeWalkPlan.h"
 #include "support/ChildProcess.h"
 #include "support/TempTree.h"
@@ -156,6 +160,70 @@ TEST(WalkPlan, AProcessBoundToOneCpuWalksOnOneThread) {
     std::size_t most = 0;
     for (int walk = 0; walk < 5; ++walk) most = std::max(most, ThreadsThatWalked(tree.Path(), 0));
     return std::to_string(platform::walk::UsableCpus()) + " " + std::to_string(most);
+  });
+  EXPECT_EQ(result.value_or("failed"), "1 1");
+}
+
+std::string TextOf(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Write(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+  out.close();
+  return out.good();
+}
+
+// A cgroup of the test's own at the top of a hierarchy that has the CPU controller (v1's cpu
+// hierarchy or v2's, where the top hands the controller down), with a quota of one CPU; removed
+// when done with, once nothing runs in it. Not made where the system allows no such cgroup.
+class OneCpuCgroup {
+ public:
+  OneCpuCgroup() {
+    const std::string name = "/varnelo-test-" + std::to_string(getpid());
+    for (const platform::MountEntry& mount :
+         platform::ParseMountInfo(TextOf("/proc/self/mountinfo"))) {
+      const bool v1 = mount.FsType == "cgroup" &&
+                      access((mount.MountPoint + "/cpu.cfs_quota_us").c_str(), F_OK) == 0;
+      const bool v2 =
+          mount.FsType == "cgroup2" &&
+          TextOf(mount.MountPoint + "/cgroup.subtree_control").find("cpu") != std::string::npos;
+      if (!v1 && !v2) continue;
+      const std::string dir = mount.MountPoint + name;
+      if (mkdir(dir.c_str(), 0755) != 0) continue;
+      const bool quota = v1 ? Write(dir + "/cpu.cfs_period_us", "100000") &&
+                                  Write(dir + "/cpu.cfs_quota_us", "100000")
+                            : Write(dir + "/cpu.max", "100000 100000");
+      if (quota) {
+        dir_ = dir;
+        return;
+      }
+      rmdir(dir.c_str());
+    }
+  }
+  ~OneCpuCgroup() {
+    if (!dir_.empty()) rmdir(dir_.c_str());
+  }
+  bool Made() const { return !dir_.empty(); }
+  // Moves the calling process into it.
+  bool Join() const { return Write(dir_ + "/cgroup.procs", std::to_string(getpid())); }
+
+ private:
+  std::string dir_;
+};
+
+// A process that may run on every CPU, in a cgroup whose quota allows one, walks on one thread.
+TEST(WalkPlan, AProcessInACgroupWithAQuotaOfOneCpuPlansOneThread) {
+  if (platform::walk::UsableCpus() < 2)
+    GTEST_SKIP() << "one CPU here: a quota of one shows nothing";
+  const OneCpuCgroup cgroup;
+  if (!cgroup.Made()) GTEST_SKIP() << "no cgroup with a CPU quota can be made here";
+  auto result = testsupport::RunInChild([&]() -> std::string {
+    if (!cgroup.Join()) return "cannot join";
+    return std::to_string(platform::walk::UsableCpus()) + " " +
+           std::to_string(platform::walk::PlanThreads(0).Threads);
   });
   EXPECT_EQ(result.value_or("failed"), "1 1");
 }

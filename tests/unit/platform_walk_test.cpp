@@ -398,7 +398,9 @@ TEST(TreeWalk, ACallRefusedForOneEntryStaysInUseForTheOthers) {
   tree.Dir("plain");
   tree.File("plain/x", 4);
   tree.Dir("bound");
-  tree.Dir("refused");
+  // A directory that is there, so that only the refusal keeps it from being opened: an openat2
+  // given up for the whole process would fall back to a plain open, and that would open it.
+  tree.Dir("refused/anything");
   auto result = testsupport::RunInChild([&]() -> std::string {
     if (!testsupport::EnterPrivateMountNamespace() ||
         mount((tree / "plain").c_str(), (tree / "bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
@@ -419,7 +421,7 @@ TEST(TreeWalk, ACallRefusedForOneEntryStaysInUseForTheOthers) {
   });
   ASSERT_TRUE(result.has_value());
   if (*result == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
-  EXPECT_EQ(*result, std::string(std::strerror(EPERM)) + " refused|4 1 2");
+  EXPECT_EQ(*result, std::string(std::strerror(EPERM)) + " refused|4 1 3");
 }
 
 // Whatever exception passes through the walk (here: no memory while a directory is listed),
