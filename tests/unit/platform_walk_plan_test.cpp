@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -176,6 +177,14 @@ bool Write(const std::string& path, const std::string& text) {
   return out.good();
 }
 
+// Whether a cgroup's subtree_control text ("cpuset cpu io memory") names `controller`.
+bool HandsDown(const std::string& subtreeControl, const std::string& controller) {
+  std::istringstream words(subtreeControl);
+  for (std::string word; words >> word;)
+    if (word == controller) return true;
+  return false;
+}
+
 // A cgroup of the test's own at the top of a hierarchy that has the CPU controller (v1's cpu
 // hierarchy or v2's, where the top hands the controller down), with a quota of one CPU; removed
 // when done with, once nothing runs in it. Not made where the system allows no such cgroup.
@@ -187,9 +196,8 @@ class OneCpuCgroup {
          platform::ParseMountInfo(TextOf("/proc/self/mountinfo"))) {
       const bool v1 = mount.FsType == "cgroup" &&
                       access((mount.MountPoint + "/cpu.cfs_quota_us").c_str(), F_OK) == 0;
-      const bool v2 =
-          mount.FsType == "cgroup2" &&
-          TextOf(mount.MountPoint + "/cgroup.subtree_control").find("cpu") != std::string::npos;
+      const bool v2 = mount.FsType == "cgroup2" &&
+                      HandsDown(TextOf(mount.MountPoint + "/cgroup.subtree_control"), "cpu");
       if (!v1 && !v2) continue;
       const std::string dir = mount.MountPoint + name;
       if (mkdir(dir.c_str(), 0755) != 0) continue;

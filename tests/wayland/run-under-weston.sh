@@ -6,8 +6,8 @@
 #   tests/wayland/run-under-weston.sh PROGRAM [ARGS...]
 #
 # The compositor's output lies on the X server's screen at (0, 0), above a strip of 32 rows: a
-# point of the output is the same point of the screen. The program gets a private XDG_RUNTIME_DIR and WAYLAND_DISPLAY; DISPLAY
-# stays set for the tools it runs.
+# point of the output is the same point of the screen. The program gets a private
+# XDG_RUNTIME_DIR and WAYLAND_DISPLAY; DISPLAY stays set for the tools it runs.
 set -euo pipefail
 
 for tool in Xvfb weston xdotool xwininfo import; do
