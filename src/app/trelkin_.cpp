@@ -65,22 +65,38 @@ class ReportScope {
   bool& reporting_;
 };
 
-// The header's value labels as a report found them, to be put back when it is stopped.
+// The header's value labels as a report found them, put back when the report is stopped or fails
+// (its running figures would stand there half counted) unless the report's result replaces them.
 class HeaderBefore {
  public:
   explicit HeaderBefore(std::vector<TLabel*> labels) : labels_(std::move(labels)) {
     for (TLabel* label : labels_) captions_.push_back(label->Caption());
     hint_ = labels_.front()->Hint();
   }
-  void Restore() const {
+  ~HeaderBefore() {
+    if (kept_) return;
+    try {
+      Restore();
+    } catch (...) {
+      // Only while an exception ends the report; that exception is the one to show.
+    }
+  }
+  HeaderBefore(const HeaderBefore&) = delete;
+  HeaderBefore& operator=(const HeaderBefore&) = delete;
+
+  void Restore() {
     for (std::size_t i = 0; i < labels_.size(); ++i) labels_[i]->SetCaption(captions_[i]);
     labels_.front()->SetHint(hint_);
+    kept_ = true;
   }
+  // The report's result takes the header's place.
+  void Keep() { kept_ = true; }
 
  private:
   std::vector<TLabel*> labels_;  // the path's label first: its hint is kept too
   std::vector<std::string> captions_;
   std::string hint_;
+  bool kept_ = false;
 };
 
 // The first entry equal to `text`: byte for byte if there is one (two names may differ only in
@@ -225,7 +241,7 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
 
   ReportScope scope(Subdirs, SizeTexts, Reporting);
   BlankStalePanes();
-  const HeaderBefore header({Label8, Label9, Label10, Label11, Label14, Label16, Label18});
+  HeaderBefore header({Label8, Label9, Label10, Label11, Label14, Label16, Label18});
   TotalBytes = 0;
   FileCount = 0;
   DirCount = 0;
@@ -249,6 +265,7 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
     if (Application->StoppedByUser()) AnnounceReportStopped();
     return;
   }
+  header.Keep();
   TotalBytes = report->Totals.Bytes;
   FileCount = report->Totals.Files;
   DirCount = report->Totals.Dirs;

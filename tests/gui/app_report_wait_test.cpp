@@ -271,6 +271,46 @@ TEST_F(ReportWaitTest, AReportShowsItsRunningFiguresAndEscapePutsTheWindowBack) 
   Application->WaitForAbandonedWork();
 }
 
+// A report that fails after its running figures showed puts the header back as a stopped one
+// does: half-counted figures beside blanked drive figures must not stand under the error.
+TEST_F(ReportWaitTest, AReportThatFailsPartWayPutsTheHeaderBack) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/first/f", 10);
+  tree.File("drive/start/second/g", 20);
+  Start(dir);
+  SetDiskSpace(1000, 500);
+  ClickRow(1);  // Auto: first/
+  ASSERT_EQ(Form1->Label9->Caption(), "10.00 B");
+  const std::vector<std::string> before = HeaderCaptions();
+  const std::string hintBefore = Form1->Label8->Hint();
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool fail = false;
+  SetWalkHook([&](const std::string&) {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait_for(lock, std::chrono::minutes(1), [&] { return fail; });
+    throw Exception("Brak pamięci");
+  });
+  std::vector<std::string> running;
+  WhenReady([&] { return Form1->Label8->Caption() == dir + "second/"; },
+            [&] {
+              running = HeaderCaptions();
+              std::lock_guard<std::mutex> lock(mutex);
+              fail = true;
+              changed.notify_all();
+            });
+  ClickRow(2);  // Auto: second/, which fails once its running figures show
+  SetWalkHook({});
+  EXPECT_EQ(running, (std::vector<std::string>{dir + "second/", "0.00 B", "", "", "0", "0", ""}));
+  EXPECT_EQ(exceptions, (std::vector<std::string>{"Brak pamięci."}));
+  EXPECT_EQ(HeaderCaptions(), before);
+  EXPECT_EQ(Form1->Label8->Hint(), hintBefore);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_TRUE(ScratchListsEmpty());
+}
+
 // A screen reader's action during a report (switching Auto on) waits for the report as input
 // does, and then asks for its own report.
 TEST_F(ReportWaitTest, AScreenReadersActionDuringAReportWaitsForIt) {
