@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 #include <string_view>
 
@@ -67,7 +68,9 @@ class ParsingApplication {
 QString DecodeArgument(const std::string& bytes) {
   std::u16string text;
   platform::DecodeUtf8(bytes, text, platform::InvalidUtf8::Escape);
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+  // Copied as it stands: QString's UTF-16 decoding would take a leading U+FEFF or U+FFFE for a
+  // byte order mark, dropping the one and byte-swapping the whole argument after the other.
+  return QStringView(text).toString();
 }
 
 QString Text(const std::string& text) {

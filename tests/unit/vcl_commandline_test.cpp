@@ -75,6 +75,11 @@ TEST(CommandLine, TakesTheArgumentAndPassesTheToolkitItsOwnOptions) {
       {{"-qwindowtitle", "a\xfe", "a\xff"}, "a\xff", {"-qwindowtitle", "a\xfe", "a\xff"}},
       {{"a\xff", "-qwindowtitle", "a\xfe"}, "a\xff", {"a\xff", "-qwindowtitle", "a\xfe"}},
       {{"Łąka \xc3"}, "Łąka \xc3", {"Łąka \xc3"}},
+      // A name may begin with U+FEFF or U+FFFE: no byte order mark, it stays as it is.
+      {{"\xef\xbb\xbf-dir"}, "\xef\xbb\xbf-dir", {"\xef\xbb\xbf-dir"}},
+      {{"\xef\xbf\xbex", "-qwindowtitle", "x"},
+       "\xef\xbf\xbex",
+       {"\xef\xbf\xbex", "-qwindowtitle", "x"}},
   };
   for (const StartCase& c : cases) {
     const std::string shown = ::testing::PrintToString(c.Arguments);
