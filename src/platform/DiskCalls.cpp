@@ -68,12 +68,6 @@ class DiskGate {
     then();
   }
 
-  void SetDeadline(std::uint64_t id, std::uint64_t key, DiskClock::time_point deadline) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (Call& call : mounts_[key].Calls)
-      if (call.Id == id) call.Deadline = deadline;
-  }
-
   void End(std::uint64_t id, std::uint64_t key) {
     std::deque<std::function<void()>> freed;
     {
@@ -155,10 +149,6 @@ DiskTicket& DiskTicket::operator=(DiskTicket&& other) noexcept {
 void DiskTicket::Release() {
   if (id_ == 0) return;
   DiskGate::Instance().End(std::exchange(id_, 0), key_);
-}
-
-void DiskTicket::SetDeadline(DiskClock::time_point deadline) {
-  if (id_ != 0) DiskGate::Instance().SetDeadline(id_, key_, deadline);
 }
 
 bool DiskStuck(const std::string& path) {

@@ -44,8 +44,6 @@ class DiskTicket {
   explicit operator bool() const { return id_ != 0; }
   // The call ends now (else when the ticket goes).
   void Release();
-  // The call should have answered by `deadline` (or never counts as stuck, with time_point::max).
-  void SetDeadline(DiskClock::time_point deadline);
 
  private:
   friend class DiskGate;
