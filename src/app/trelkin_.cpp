@@ -74,7 +74,7 @@ class HeaderBefore {
     hint_ = labels_.front()->Hint();
   }
   ~HeaderBefore() {
-    if (kept_) return;
+    if (settled_) return;
     try {
       Restore();
     } catch (...) {
@@ -87,16 +87,16 @@ class HeaderBefore {
   void Restore() {
     for (std::size_t i = 0; i < labels_.size(); ++i) labels_[i]->SetCaption(captions_[i]);
     labels_.front()->SetHint(hint_);
-    kept_ = true;
+    settled_ = true;
   }
   // The report's result takes the header's place.
-  void Keep() { kept_ = true; }
+  void Keep() { settled_ = true; }
 
  private:
   std::vector<TLabel*> labels_;  // the path's label first: its hint is kept too
   std::vector<std::string> captions_;
   std::string hint_;
-  bool kept_ = false;
+  bool settled_ = false;  // put back or replaced: nothing left to do
 };
 
 // The first entry equal to `text`: byte for byte if there is one (two names may differ only in

@@ -38,6 +38,13 @@ class HeldWalk {
     released_ = true;
     releasedChanged_.notify_all();
   }
+  // Lets the held walk go on by failing, as a walk short of memory would.
+  void ReleaseFailing() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failing_ = true;
+    released_ = true;
+    releasedChanged_.notify_all();
+  }
   bool Held() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return holding_;
@@ -59,12 +66,14 @@ class HeldWalk {
     // Bounded only so that a report that never lets go fails its test instead of hanging it.
     releasedChanged_.wait_for(lock, std::chrono::minutes(1), [this] { return released_; });
     holding_ = false;
+    if (failing_) throw Exception("Brak pamięci");
   }
 
   GuiCall during_;
   mutable std::mutex mutex_;
   std::condition_variable releasedChanged_;
   bool released_ = false;
+  bool failing_ = false;
   bool holding_ = false;
   std::vector<std::string> walked_;
 };
@@ -284,25 +293,15 @@ TEST_F(ReportWaitTest, AReportThatFailsPartWayPutsTheHeaderBack) {
   const std::vector<std::string> before = HeaderCaptions();
   const std::string hintBefore = Form1->Label8->Hint();
 
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool fail = false;
-  SetWalkHook([&](const std::string&) {
-    if (QThread::currentThread() == QCoreApplication::instance()->thread()) return;
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait_for(lock, std::chrono::minutes(1), [&] { return fail; });
-    throw Exception("Brak pamięci");
-  });
   std::vector<std::string> running;
-  WhenReady([&] { return Form1->Label8->Caption() == dir + "second/"; },
-            [&] {
-              running = HeaderCaptions();
-              std::lock_guard<std::mutex> lock(mutex);
-              fail = true;
-              changed.notify_all();
-            });
+  HeldWalk walk([&](HeldWalk& held) {
+    WhenReady([&] { return Form1->Label8->Caption() == dir + "second/"; },
+              [&] {
+                running = HeaderCaptions();
+                held.ReleaseFailing();
+              });
+  });
   ClickRow(2);  // Auto: second/, which fails once its running figures show
-  SetWalkHook({});
   EXPECT_EQ(running, (std::vector<std::string>{dir + "second/", "0.00 B", "", "", "0", "0", ""}));
   EXPECT_EQ(exceptions, (std::vector<std::string>{"Brak pamięci."}));
   EXPECT_EQ(HeaderCaptions(), before);
