@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   }
   close(fd);
 
-  platform::WalkTotals totals;
+  platform::WalkFigures totals;
   platform::WalkTree(dir, totals, options);
   std::printf("%" PRId64 " %" PRId32 " %" PRId32 "\n", totals.Bytes, totals.Files, totals.Dirs);
   // What the totals leave out; QT_LOGGING_RULES="platform.walk.info=true" names each place.

@@ -77,7 +77,7 @@ Trees& TheTrees() {
 void WalkWideTree(benchmark::State& state) {
   Trees& trees = TheTrees();
   for (auto _ : state) {
-    platform::WalkTotals totals;
+    platform::WalkFigures totals;
     platform::WalkTree(trees.Wide, totals);
     benchmark::DoNotOptimize(totals);
   }
@@ -88,7 +88,7 @@ BENCHMARK(WalkWideTree)->Unit(benchmark::kMillisecond);
 void WalkLargeDirectory(benchmark::State& state) {
   Trees& trees = TheTrees();
   for (auto _ : state) {
-    platform::WalkTotals totals;
+    platform::WalkFigures totals;
     platform::WalkTree(trees.Large, totals);
     benchmark::DoNotOptimize(totals);
   }
@@ -111,7 +111,7 @@ void ProgressCost(benchmark::State& state, const std::string& tree) {
     platform::WalkOptions options;
     options.Threads = static_cast<unsigned>(state.range(0));
     if (progress) options.Progress = &record;
-    platform::WalkTotals totals;
+    platform::WalkFigures totals;
     const auto start = Clock::now();
     const std::clock_t cpu = std::clock();
     platform::WalkTree(tree, totals, options);

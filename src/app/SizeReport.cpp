@@ -81,7 +81,7 @@ SizeReport MeasureSizeReport(const SizeReportRequest& request, const std::atomic
   return report;
 }
 
-void SumDirectory(const std::string& path, platform::WalkTotals& totals,
+void SumDirectory(const std::string& path, platform::WalkFigures& totals,
                   const std::atomic<bool>* cancel, platform::WalkBreakdown* breakdown,
                   platform::WalkProgress* progress) {
   CallWalkHook(path);

@@ -29,7 +29,7 @@ struct SubdirSize {
 struct SizeReport {
   std::int64_t Capacity = -1;   // -1: the query failed
   std::int64_t FreeSpace = -1;  // -1: the query failed
-  platform::WalkTotals Totals;  // the target's bytes and files, and the directories below it
+  platform::WalkFigures Totals;  // the target's bytes and files, and the directories below it
   // The target's immediate subdirectories in the directory list's order, each with the bytes of
   // its whole tree; empty unless WithSubdirs.
   std::vector<SubdirSize> Subdirs;
@@ -46,7 +46,7 @@ SizeReport MeasureSizeReport(const SizeReportRequest& request,
 
 // Adds the bytes, files and directories of the whole tree at `path` (ending in '/') to `totals`;
 // with `breakdown`, also tells what of it lies in each immediate subdirectory.
-void SumDirectory(const std::string& path, platform::WalkTotals& totals,
+void SumDirectory(const std::string& path, platform::WalkFigures& totals,
                   const std::atomic<bool>* cancel = nullptr,
                   platform::WalkBreakdown* breakdown = nullptr,
                   platform::WalkProgress* progress = nullptr);

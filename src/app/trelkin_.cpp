@@ -286,12 +286,10 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
 void TForm1::ShowRunningFigures(const std::string& target, const platform::WalkProgress& progress) {
   Label8->SetCaption(target);
   Label8->SetHint(target);
-  Label9->SetCaption(
-      FormatSize(static_cast<std::int64_t>(progress.Bytes.load(std::memory_order_relaxed))));
-  Label14->SetCaption(
-      CountText(static_cast<std::int32_t>(progress.Files.load(std::memory_order_relaxed))));
-  Label16->SetCaption(
-      CountText(static_cast<std::int32_t>(progress.Dirs.load(std::memory_order_relaxed))));
+  const platform::WalkFigures figures = progress.Snapshot();
+  Label9->SetCaption(FormatSize(figures.Bytes));
+  Label14->SetCaption(CountText(figures.Files));
+  Label16->SetCaption(CountText(figures.Dirs));
   // The drive's figures and the share come with the result; an earlier report's would be wrong
   // beside the new path.
   for (TLabel* label : {Label10, Label11, Label18}) label->SetCaption("");

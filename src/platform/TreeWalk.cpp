@@ -18,7 +18,7 @@
 
 namespace platform {
 
-void WalkTree(const std::string& path, WalkTotals& totals, const WalkOptions& options) {
+void WalkTree(const std::string& path, WalkFigures& totals, const WalkOptions& options) {
   if (options.Breakdown != nullptr) *options.Breakdown = WalkBreakdown{};
   walk::Descriptor start(OpenDirectory(path));
   if (!start.IsOpen()) return;

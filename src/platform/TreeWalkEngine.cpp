@@ -60,30 +60,22 @@ void Tally::Drop(std::uint32_t bucket) {
   subtrees_[bucket - 1].Dropped = true;
 }
 
-void Tally::Add(std::uint32_t bucket, const Counts& counts) {
+void Tally::Add(std::uint32_t bucket, const WalkFigures& figures) {
   std::lock_guard<std::mutex> lock(mutex_);
-  (bucket == 0 ? own_ : subtrees_[bucket - 1].Sum).Add(counts);
+  (bucket == 0 ? own_ : subtrees_[bucket - 1].Sum).Add(figures);
 }
 
-void Tally::AddTo(WalkTotals& totals, WalkBreakdown* breakdown) const {
+void Tally::AddTo(WalkFigures& totals, WalkBreakdown* breakdown) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto totalsOf = [](const Counts& counts) {
-    return WalkTotals{
-        static_cast<std::int64_t>(counts.Bytes), static_cast<std::int32_t>(counts.Files),
-        static_cast<std::int32_t>(counts.Dirs), static_cast<std::int32_t>(counts.Unreadable),
-        static_cast<std::int32_t>(counts.Vanished)};
-  };
-  Counts sum{static_cast<std::uint64_t>(totals.Bytes), static_cast<std::uint32_t>(totals.Files),
-             static_cast<std::uint32_t>(totals.Dirs), static_cast<std::uint32_t>(totals.Unreadable),
-             static_cast<std::uint32_t>(totals.Vanished)};
+  WalkFigures sum = totals;
   sum.Add(own_);
   for (const Subtree& subtree : subtrees_) {
     sum.Add(subtree.Sum);
     if (breakdown != nullptr && !subtree.Dropped)
-      breakdown->Subdirs.push_back({subtree.Name, totalsOf(subtree.Sum)});
+      breakdown->Subdirs.push_back({subtree.Name, subtree.Sum});
   }
-  totals = totalsOf(sum);
-  if (breakdown != nullptr) breakdown->Own = totalsOf(own_);
+  totals = sum;
+  if (breakdown != nullptr) breakdown->Own = own_;
 }
 
 void LevelWalker::WalkStart(Descriptor start) {
@@ -112,23 +104,16 @@ void LevelWalker::WalkTask(Task& task) {
 
 void LevelWalker::Flush() {
   Publish();
-  if (!counts_.Empty()) setup_.Sums->Add(bucket_, counts_);
-  counts_ = Counts{};
-  shown_ = Counts{};
+  if (counts_ != WalkFigures{}) setup_.Sums->Add(bucket_, counts_);
+  counts_ = WalkFigures{};
 }
 
-// Adds what was counted since the last time to the progress record: a few shared additions for
-// a whole listing buffer.
+// Moves what was counted since the last time into counts_ and the progress record: a few shared
+// additions for a whole listing buffer.
 void LevelWalker::Publish() {
-  WalkProgress* progress = setup_.Progress;
-  if (progress == nullptr) return;
-  if (counts_.Bytes != shown_.Bytes)
-    progress->Bytes.fetch_add(counts_.Bytes - shown_.Bytes, std::memory_order_relaxed);
-  if (counts_.Files != shown_.Files)
-    progress->Files.fetch_add(counts_.Files - shown_.Files, std::memory_order_relaxed);
-  if (counts_.Dirs != shown_.Dirs)
-    progress->Dirs.fetch_add(counts_.Dirs - shown_.Dirs, std::memory_order_relaxed);
-  shown_ = counts_;
+  if (setup_.Progress != nullptr) setup_.Progress->Add(fresh_);
+  counts_.Add(fresh_);
+  fresh_ = WalkFigures{};
 }
 
 void LevelWalker::Descend() {
@@ -159,7 +144,7 @@ void LevelWalker::WalkSubdirectory(std::size_t entry) {
     return;
   }
   CountIn(parentBucket);
-  ++counts_.Dirs;  // also when it cannot be read: it was met as a directory
+  AddWrapping(fresh_.Dirs, 1);  // also when it cannot be read: it was met as a directory
   if (fd.IsOpen())
     Enter(std::move(fd), entry, bucket, false, nullptr);
   else
@@ -219,8 +204,8 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
           PushName(startListing ? setup_.Sums->Register(name) : bucket, name);
           break;
         case EntryKind::File:
-          ++counts_.Files;
-          counts_.Bytes += static_cast<std::uint64_t>(size);
+          AddWrapping(fresh_.Files, 1);
+          AddWrapping(fresh_.Bytes, size);
           break;
         case EntryKind::OtherMount:
           break;
@@ -321,7 +306,7 @@ void LevelWalker::SetOpen(std::size_t index, Descriptor fd) {
 
 // Counts an entry of the directory `parentFd` that the totals leave out, and logs why.
 void LevelWalker::Skipped(int parentFd, const char* name, int error) {
-  ++(Gone(error) ? counts_.Vanished : counts_.Unreadable);
+  AddWrapping(Gone(error) ? fresh_.Vanished : fresh_.Unreadable, 1);
   if (lcWalk().isInfoEnabled()) {
     qCInfo(lcWalk, "%s %s%s%s: %s",
            Gone(error) ? "vanished:" : "not readable:", PathOf(parentFd).c_str(),
@@ -352,7 +337,7 @@ void LevelWalker::CloseLevels() {
   lowestOpen_ = 1;
 }
 
-// Counts go to the tally whenever the walk moves to another bucket's entries.
+// The figures go to the tally whenever the walk moves to another bucket's entries.
 void LevelWalker::CountIn(std::uint32_t bucket) {
   if (bucket == bucket_) return;
   Flush();

@@ -1,4 +1,4 @@
-// The walk's parts, for TreeWalk.cpp only: the counts and where they end up, the depth-first walk
+// The walk's parts, for TreeWalk.cpp only: where its figures end up, the depth-first walk
 // one thread does, and the shares of work that threads hand each other.
 #pragma once
 
@@ -19,27 +19,7 @@
 
 namespace platform::walk {
 
-// Counts as the walk adds them: unsigned, so that they wrap at their widths like the plain
-// additions they stand for, in whatever order the threads add them.
-struct Counts {
-  std::uint64_t Bytes = 0;
-  std::uint32_t Files = 0;
-  std::uint32_t Dirs = 0;
-  std::uint32_t Unreadable = 0;
-  std::uint32_t Vanished = 0;
-  void Add(const Counts& other) {
-    Bytes += other.Bytes;
-    Files += other.Files;
-    Dirs += other.Dirs;
-    Unreadable += other.Unreadable;
-    Vanished += other.Vanished;
-  }
-  bool Empty() const {
-    return Bytes == 0 && Files == 0 && Dirs == 0 && Unreadable == 0 && Vanished == 0;
-  }
-};
-
-// Where the counts of a walk's threads end up: bucket 0 holds the start's own entries and, when
+// Where the figures of a walk's threads end up: bucket 0 holds the start's own entries and, when
 // the walk is split at its start, bucket i the tree of the start's i-th subdirectory.
 class Tally {
  public:
@@ -49,18 +29,18 @@ class Tally {
   std::uint32_t Register(const char* name);
   // A subdirectory of the start that turned out to be another mount when it was opened.
   void Drop(std::uint32_t bucket);
-  void Add(std::uint32_t bucket, const Counts& counts);
-  void AddTo(WalkTotals& totals, WalkBreakdown* breakdown) const;
+  void Add(std::uint32_t bucket, const WalkFigures& figures);
+  void AddTo(WalkFigures& totals, WalkBreakdown* breakdown) const;
 
  private:
   struct Subtree {
     std::string Name;
-    Counts Sum;
+    WalkFigures Sum;
     bool Dropped = false;
   };
   const bool split_;
   mutable std::mutex mutex_;
-  Counts own_;
+  WalkFigures own_;
   std::vector<Subtree> subtrees_;
 };
 
@@ -163,9 +143,9 @@ class LevelWalker {
   std::vector<Level> levels_;
   std::size_t openLevels_ = 0;  // open descriptors of levels other than the first
   std::size_t lowestOpen_ = 1;  // no level below this one but the first is open
-  Counts counts_;               // not yet in the tally
-  Counts shown_;                // the part of counts_ already in the progress record
-  std::uint32_t bucket_ = 0;    // where counts_ belong
+  WalkFigures fresh_;           // not yet in counts_ nor in the progress record
+  WalkFigures counts_;          // not yet in the tally
+  std::uint32_t bucket_ = 0;    // where fresh_ and counts_ belong
 };
 
 }  // namespace platform::walk

@@ -2,7 +2,7 @@
 
 namespace testsupport {
 
-std::string Text(const platform::WalkTotals& totals) {
+std::string Text(const platform::WalkFigures& totals) {
   return std::to_string(totals.Bytes) + " " + std::to_string(totals.Files) + " " +
          std::to_string(totals.Dirs);
 }

@@ -8,6 +8,6 @@
 namespace testsupport {
 
 // "bytes files directories".
-std::string Text(const platform::WalkTotals& totals);
+std::string Text(const platform::WalkFigures& totals);
 
 }  // namespace testsupport

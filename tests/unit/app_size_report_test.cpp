@@ -160,14 +160,14 @@ TEST_F(SizeReportTest, SubdirectoryNamesAreTheDirectoriesOnlyWithoutDotEntries) 
 // The figures as the report took them before it walked once: the target, then each subdirectory
 // of the sorted listing by itself. "total|name bytes|...".
 std::string FiguresOfSeparateWalks(const std::string& target) {
-  platform::WalkTotals totals;
+  platform::WalkFigures totals;
   SumDirectory(target, totals);
   TStringList names;
   for (const std::string& name : SubdirectoryNames(target)) names.Add(name);
   names.Sort();
   std::string out = testsupport::Text(totals);
   for (int i = 0; i < names.Count(); ++i) {
-    platform::WalkTotals subdir;
+    platform::WalkFigures subdir;
     SumDirectory(target + names.Strings(i) + "/", subdir);
     out += "|" + names.Strings(i) + " " + std::to_string(subdir.Bytes);
   }

@@ -23,7 +23,7 @@ using testsupport::TempTree;
 
 // What the walk (from zero totals), the listing and the disk queries make of one start.
 std::string Outcome(const std::string& start) {
-  platform::WalkTotals totals;
+  platform::WalkFigures totals;
   platform::WalkTree(start, totals);
   platform::DirSearch search;
   const bool listed = search.Open(start);

@@ -22,7 +22,7 @@ void CheckedCall(int rc, const char* what) {
 }  // namespace
 
 std::string WalkWith(const std::string& path, unsigned threads) {
-  platform::WalkTotals totals;
+  platform::WalkFigures totals;
   platform::WalkOptions options;
   options.Threads = threads;
   platform::WalkTree(path, totals, options);
@@ -40,7 +40,7 @@ std::string Walk(const std::string& path) {
 }
 
 std::string Account(const std::string& path, unsigned threads) {
-  platform::WalkTotals totals;
+  platform::WalkFigures totals;
   platform::WalkOptions options;
   options.Threads = threads;
   platform::WalkTree(path, totals, options);

@@ -2,7 +2,6 @@
 // at the totals the walk adds.
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -13,26 +12,14 @@
 #include "platform/DirEntries.h"
 #include "platform/TreeWalk.h"
 #include "support/TempTree.h"
+#include "support/TotalsText.h"
 #include "unit/platform_walk_helpers.h"
 
 namespace {
 
+using platform::WalkFigures;
 using platform::WalkProgress;
-
-struct Figures {
-  std::uint64_t Bytes = 0;
-  std::uint32_t Files = 0;
-  std::uint32_t Dirs = 0;
-  std::string Text() const {
-    return std::to_string(Bytes) + " " + std::to_string(Files) + " " + std::to_string(Dirs);
-  }
-};
-
-Figures Read(const WalkProgress& progress) {
-  return {progress.Bytes.load(std::memory_order_relaxed),
-          progress.Files.load(std::memory_order_relaxed),
-          progress.Dirs.load(std::memory_order_relaxed)};
-}
+using testsupport::Text;
 
 // Holds whichever walk thread opens the `nth` directory named "d..." until the reading thread has
 // read the figures; a walk that never gets there, or a reader that never comes, fails the test
@@ -51,10 +38,10 @@ class HeldWalk {
   }
   ~HeldWalk() { platform::SetOpenObserver({}); }
   // Reads the figures while the walk is held there.
-  bool ReadWhileHeld(const WalkProgress& progress, Figures& figures) {
+  bool ReadWhileHeld(const WalkProgress& progress, WalkFigures& figures) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!changed_.wait_for(lock, kLongest, [this] { return held_; })) return false;
-    figures = Read(progress);
+    figures = progress.Snapshot();
     read_ = true;
     changed_.notify_all();
     return true;
@@ -85,13 +72,13 @@ TEST(WalkProgress, FiguresGrowWhileTheWalkRunsAndEndAtItsTotals) {
     for (unsigned threads : walktest::kThreadCounts) {
       const std::string walk = std::to_string(threads) + (split ? " threads, split" : " threads");
       WalkProgress progress;
-      platform::WalkTotals totals;
+      WalkFigures totals;
       platform::WalkBreakdown breakdown;
       platform::WalkOptions options;
       options.Threads = threads;
       options.Progress = &progress;
       options.Breakdown = split ? &breakdown : nullptr;
-      Figures during;
+      WalkFigures during;
       bool read = false;
       {
         HeldWalk held(4);
@@ -103,15 +90,18 @@ TEST(WalkProgress, FiguresGrowWhileTheWalkRunsAndEndAtItsTotals) {
       ASSERT_TRUE(read) << walk;
       // Held before its fourth subdirectory is opened: the start's files are in, not all of the
       // rest (that directory's file is not).
-      EXPECT_GE(during.Files, 3u) << walk;
-      EXPECT_GE(during.Bytes, 60u) << walk;
-      EXPECT_LE(during.Bytes, 10070u - 1000u) << walk;
-      EXPECT_LT(during.Files, 23u) << walk;
-      EXPECT_EQ(Read(progress).Text(), "10070 23 20") << walk;
-      EXPECT_EQ(std::to_string(totals.Bytes) + " " + std::to_string(totals.Files) + " " +
-                    std::to_string(totals.Dirs),
-                "10070 23 20")
-          << walk;
+      EXPECT_GE(during.Files, 3) << walk;
+      EXPECT_GE(during.Bytes, 60) << walk;
+      EXPECT_LE(during.Bytes, 10070 - 1000) << walk;
+      EXPECT_LT(during.Files, 23) << walk;
+      EXPECT_EQ(Text(totals), "10070 23 20") << walk;
+      // Every figure, those that the text leaves out too.
+      EXPECT_TRUE(progress.Snapshot() == totals) << walk << ": " << Text(progress.Snapshot());
+      if (split) {
+        WalkFigures parts = breakdown.Own;
+        for (const platform::SubtreeTotals& subdir : breakdown.Subdirs) parts.Add(subdir.Totals);
+        EXPECT_TRUE(parts == totals) << walk << ": " << Text(parts);
+      }
     }
   }
 }

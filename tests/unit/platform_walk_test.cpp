@@ -32,7 +32,7 @@
 
 namespace {
 
-using platform::WalkTotals;
+using platform::WalkFigures;
 using platform::WalkTree;
 using testsupport::LowerOpenFileLimit;
 using testsupport::TempTree;
@@ -136,7 +136,7 @@ TEST(TreeWalk, WalkingTwiceWithoutResetDoublesTheIncrease) {
   tree.File("a", 10);
   tree.Dir("d");
   tree.File("d/b", 20);
-  WalkTotals totals{1000, 7, 3};
+  WalkFigures totals{1000, 7, 3};
   WalkTree(tree.Path(), totals);
   WalkTree(tree.Path(), totals);
   EXPECT_EQ(testsupport::Text(totals), "1060 11 5");
@@ -146,7 +146,7 @@ TEST(TreeWalk, VanishedOrNonDirectoryStartLeavesTotalsUnchanged) {
   TempTree tree;
   tree.File("file", 10);
   for (const std::string& start : {tree / "gone/", tree / "file/", tree / "file", std::string()}) {
-    WalkTotals totals{5, 6, 7};
+    WalkFigures totals{5, 6, 7};
     WalkTree(start, totals);
     EXPECT_EQ(testsupport::Text(totals), "5 6 7") << start;
   }
@@ -267,7 +267,7 @@ TEST(TreeWalk, LeavesNoDescriptorOpen) {
   for (int i = 0; i < 50; ++i) tree.Dir("wide" + std::to_string(i));
   int before = testsupport::OpenDescriptorCount();
   for (unsigned threads : kThreadCounts) {
-    WalkTotals totals;
+    WalkFigures totals;
     platform::WalkOptions options;
     options.Threads = threads;
     WalkTree(tree.Path(), totals, options);
@@ -437,7 +437,7 @@ TEST(TreeWalk, AnExceptionWhileListingLeavesNoDescriptorOpen) {
     platform::SetOpenObserver([](std::string_view name) {
       if (name == "listed") testsupport::FailNextAllocation();
     });
-    WalkTotals totals;
+    WalkFigures totals;
     platform::WalkOptions options;
     options.Threads = threads;
     EXPECT_THROW(WalkTree(tree.Path(), totals, options), std::bad_alloc) << threads << " threads";

@@ -31,7 +31,7 @@ namespace {
 
 using platform::WalkBreakdown;
 using platform::WalkOptions;
-using platform::WalkTotals;
+using platform::WalkFigures;
 using testsupport::TempTree;
 using testsupport::Text;
 using walktest::Expected;
@@ -195,7 +195,7 @@ TEST(ParallelWalk, ToldToStopEveryThreadEndsWithinADirectoryOrTwo) {
     if (cancel) ++openedAfterStop;
     if (++opened == 200) cancel = true;
   });
-  WalkTotals totals;
+  WalkFigures totals;
   WalkOptions options;
   options.Threads = kThreads;
   options.Cancel = &cancel;
@@ -211,7 +211,7 @@ TEST(ParallelWalk, ToldToStopEveryThreadEndsWithinADirectoryOrTwo) {
 // find, for a tree of every kind of entry: "own|name totals|..." in the order found or listed.
 std::string SplitWalk(const std::string& start, unsigned threads) {
   WalkBreakdown breakdown;
-  WalkTotals totals;
+  WalkFigures totals;
   WalkOptions options;
   options.Threads = threads;
   options.Breakdown = &breakdown;
@@ -222,9 +222,9 @@ std::string SplitWalk(const std::string& start, unsigned threads) {
 }
 
 std::string SeparateWalks(const std::string& start) {
-  WalkTotals total;
+  WalkFigures total;
   platform::WalkTree(start, total);
-  WalkTotals own = total;
+  WalkFigures own = total;
   std::string subdirs;
   platform::DirSearch search;
   platform::DirEntry entry;
@@ -232,7 +232,7 @@ std::string SeparateWalks(const std::string& start) {
     while (search.Next(entry)) {
       const std::string name(entry.Name);
       if (!entry.IsDirectory || name == "." || name == "..") continue;
-      WalkTotals sub;
+      WalkFigures sub;
       platform::WalkTree(start + name + "/", sub);
       subdirs += "|" + name + " " + Text(sub);
       own.Bytes -= sub.Bytes;
@@ -304,7 +304,7 @@ TEST(ParallelWalk, ASplitWalkOfAMissingStartIsEmpty) {
   WalkBreakdown breakdown;
   breakdown.Own.Files = 5;
   breakdown.Subdirs.push_back({"stale", {}});
-  WalkTotals totals{1, 2, 3};
+  WalkFigures totals{1, 2, 3};
   WalkOptions options;
   options.Breakdown = &breakdown;
   platform::WalkTree(tree / "missing/", totals, options);
