@@ -1,6 +1,5 @@
 #include "platform/TreeWalkEngine.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,9 +20,8 @@ namespace platform::walk {
 
 namespace {
 
-constexpr std::size_t kListBufferSize = 32 * 1024;
 // A listing that fills more than this much of the buffer probably goes on: worth sharing.
-constexpr long kLargeListing = kListBufferSize / 2;
+constexpr long kLargeListing = DirListing::kBufferSize / 2;
 constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 
 bool OutOfDescriptors(int error) {
@@ -79,14 +77,14 @@ void Tally::AddTo(WalkFigures& totals, WalkBreakdown* breakdown) const {
 }
 
 void LevelWalker::WalkStart(Descriptor start) {
-  buffer_.reset(new char[kListBufferSize]);
+  listing_ = std::make_unique<DirListing>();
   Enter(std::move(start), kNoEntry, 0, setup_.Sums->SplitAtStart(), nullptr);
   Descend();
   CloseLevels();
 }
 
 void LevelWalker::WalkTask(Task& task) {
-  if (!buffer_) buffer_.reset(new char[kListBufferSize]);
+  if (!listing_) listing_ = std::make_unique<DirListing>();
   if (task.Listing) {
     Enter(std::move(task.Fd), kNoEntry, task.Bucket, false, std::move(task.Listing));
   } else {
@@ -185,19 +183,17 @@ void LevelWalker::Enter(Descriptor fd, std::size_t entry, std::uint32_t bucket, 
 void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
                        std::shared_ptr<SharedListing> shared) {
   CountIn(bucket);
-  char* buffer = buffer_.get();
+  DirListing& listing = *listing_;
   for (;;) {
-    const long n = getdents64(fd, buffer, kListBufferSize);
+    const long n = listing.Read(fd);
     if (n < 0 && (shared == nullptr || !shared->Failed.exchange(true))) Skipped(fd, "", errno);
     if (n <= 0) return;  // the end, or an error that ends this listing
-    for (long pos = 0; pos < n;) {
-      auto* d = reinterpret_cast<struct dirent64*>(buffer + pos);
-      pos += d->d_reclen;
-      const char* name = d->d_name;
+    for (const ListedEntry entry : listing) {
+      const char* name = entry.Name;
       if (IsDotOrDotDot(name)) continue;
       std::int64_t size;
       int error = 0;
-      const EntryKind kind = setup_.Mount->Classify(fd, name, d->d_type, size, &error);
+      const EntryKind kind = setup_.Mount->Classify(fd, name, entry.Type, size, &error);
       if (error != 0) Skipped(fd, name, error);
       switch (kind) {
         case EntryKind::Directory:

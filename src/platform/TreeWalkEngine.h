@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/DirEntries.h"
+#include "platform/DirListing.h"
 #include "platform/TreeWalk.h"
 #include "platform/TreeWalkDescriptor.h"
 #include "platform/TreeWalkIdentity.h"
@@ -138,8 +139,8 @@ class LevelWalker {
   void ShareListing(int fd, std::uint32_t bucket, std::shared_ptr<SharedListing>& shared);
 
   Setup setup_;
-  std::unique_ptr<char[]> buffer_;
-  std::vector<char> names_;  // subdirectory entries, level after level
+  std::unique_ptr<DirListing> listing_;  // serves every directory this thread lists
+  std::vector<char> names_;              // subdirectory entries, level after level
   std::vector<Level> levels_;
   std::size_t openLevels_ = 0;  // open descriptors of levels other than the first
   std::size_t lowestOpen_ = 1;  // no level below this one but the first is open

@@ -116,7 +116,11 @@ TEST(DirSearch, ManyEntriesEachComeOnce) {
   TempTree tree;
   for (int i = 0; i < 3000; ++i)
     tree.File("a-rather-long-file-name-to-fill-the-buffer-" + std::to_string(i), i % 7);
-  std::map<std::string, Seen> listed = List(tree.Path());
+  DirSearch search;
+  ASSERT_TRUE(search.Open(tree.Path()));
+  std::map<std::string, Seen> listed = List(search);
+  DirEntry entry;
+  EXPECT_FALSE(search.Next(entry));  // a listing that has ended gives nothing more
   ASSERT_EQ(listed.size(), 3002u);
   for (int i = 0; i < 3000; ++i) {
     std::string name = "a-rather-long-file-name-to-fill-the-buffer-" + std::to_string(i);
