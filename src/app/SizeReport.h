@@ -27,8 +27,8 @@ struct SubdirSize {
 };
 
 struct SizeReport {
-  std::int64_t Capacity = -1;   // -1: the query failed
-  std::int64_t FreeSpace = -1;  // -1: the query failed
+  std::int64_t Capacity = -1;    // -1: the query failed
+  std::int64_t FreeSpace = -1;   // -1: the query failed
   platform::WalkFigures Totals;  // the target's bytes and files, and the directories below it
   // The target's immediate subdirectories in the directory list's order, each with the bytes of
   // its whole tree; empty unless WithSubdirs.

@@ -30,8 +30,8 @@
 namespace {
 
 using platform::WalkBreakdown;
-using platform::WalkOptions;
 using platform::WalkFigures;
+using platform::WalkOptions;
 using testsupport::TempTree;
 using testsupport::Text;
 using walktest::Expected;
