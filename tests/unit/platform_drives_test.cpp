@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "platform/DirEntries.h"
 #include "platform/DiskCalls.h"
 #include "platform/Drives.h"
+#include "support/HeldOpening.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -416,43 +416,6 @@ TEST(DriveFacts, TypeAndLabelAreReadOnceForEachStateOfTheMountTable) {
   for (const std::string& name : all) EXPECT_EQ(name.find("share"), std::string::npos) << name;
 }
 
-// Holds the label reads while it lives: each opens its drive's root on its disk thread, which
-// waits there (and so stays counted among the disk calls out) until the hold is let go.
-class HeldLabelReads {
- public:
-  HeldLabelReads() {
-    platform::SetOpenObserver([this](std::string_view name) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      opened_.emplace_back(name);
-      let_go_.wait(lock, [this] { return !held_; });
-    });
-  }
-  ~HeldLabelReads() {
-    LetGo();
-    platform::SetOpenObserver({});
-  }
-  HeldLabelReads(const HeldLabelReads&) = delete;
-  HeldLabelReads& operator=(const HeldLabelReads&) = delete;
-
-  void LetGo() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      held_ = false;
-    }
-    let_go_.notify_all();
-  }
-  std::vector<std::string> Opened() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return opened_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::condition_variable let_go_;
-  bool held_ = true;
-  std::vector<std::string> opened_;
-};
-
 // The drive list and the directory list ask a drive's type and label while they paint: the
 // answers come from the table as last read, and asking them neither reads a changed table nor
 // starts a label read. A caller that reads the table (LogicalDrives here) sees the change.
@@ -467,7 +430,8 @@ TEST(DriveFacts, PaintingAsksTheTableAsLastReadAndStartsNoLabelRead) {
   ASSERT_TRUE(platform::WaitForDriveLabels(std::chrono::seconds(30)));
   const int callsOut = platform::DiskCallsOut();  // only fewer once those reads have ended
 
-  HeldLabelReads held;
+  // A label read of "data" from now on waits on its disk thread, counted among the calls out.
+  testsupport::HeldOpening held(data);
   withUsb = true;  // a disk is plugged in
   std::string label;
   for (int paint = 0; paint < 3; ++paint) {
@@ -482,16 +446,17 @@ TEST(DriveFacts, PaintingAsksTheTableAsLastReadAndStartsNoLabelRead) {
   EXPECT_NE(platform::GetDriveType(data), platform::DRIVE_NO_ROOT_DIR);
   EXPECT_TRUE(platform::GetVolumeLabel(data, label)) << "the label kept with the table";
   EXPECT_LE(platform::DiskCallsOut(), callsOut) << "painting started label reads";
-  EXPECT_EQ(held.Opened(), std::vector<std::string>{}) << "painting opened drive roots";
+  for (const std::string& root : {std::string("/"), data, usb})
+    EXPECT_EQ(held.Opened(root), 0) << "painting opened " << root;
 
   EXPECT_EQ(platform::LogicalDrives(), (Drives{"/", data, share, usb}));
   EXPECT_NE(platform::GetDriveType(usb), platform::DRIVE_NO_ROOT_DIR);
   EXPECT_FALSE(platform::GetVolumeLabel(data, label)) << "the new table's label is being read";
-  EXPECT_GE(platform::DiskCallsOut(), 3) << "the reads of /, data and usb, held";
-  held.LetGo();
+  EXPECT_GE(platform::DiskCallsOut(), 1) << "the read of data, held";
+  held.Release();
   ASSERT_TRUE(platform::WaitForDriveLabels(std::chrono::seconds(30)));
+  EXPECT_TRUE(platform::GetVolumeLabel(data, label));
   EXPECT_TRUE(platform::GetVolumeLabel(usb, label));
-  const std::vector<std::string> opened = held.Opened();
   for (const std::string& root : {std::string("/"), data, usb})
-    EXPECT_EQ(std::count(opened.begin(), opened.end(), root), 1) << root;
+    EXPECT_EQ(held.Opened(root), 1) << root;
 }
