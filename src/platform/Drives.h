@@ -1,4 +1,8 @@
-// Drives: the mount points of storage file systems, and what the program asks of them.
+// Drives: the mount points of storage file systems, and what the program asks of them. The one
+// header that callers include; its parts live one job to a file: the mount table's text
+// (MountInfo), which mounts are drives (DrivePolicy), the snapshot of the table kept until it
+// changes (MountSnapshot), drive types (DriveTypes), volume labels (VolumeLabels), disk figures
+// (DiskSpace) and the test seam (DriveOverrides).
 #pragma once
 
 #include <chrono>
@@ -7,30 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/MountInfo.h"
+
 namespace platform {
 
-struct MountEntry {
-  std::uint64_t Id = 0;    // the mount's id, unique among the mounts that exist at one time
-  std::string MountPoint;  // unescaped, no closing '/' except for "/"
-  std::string FsType;
-  std::string Source;
-  unsigned Major = 0;
-  unsigned Minor = 0;
-  std::string Root;  // the mount's root within its file system (bind mounts: not "/")
-};
-
-// Parses /proc/self/mountinfo text.
-std::vector<MountEntry> ParseMountInfo(const std::string& text);
 // The drive list from mount entries: "/" first and always, then storage mounts in table order,
 // each ending in '/', one entry per source.
 std::vector<std::string> DrivesFromMounts(const std::vector<MountEntry>& mounts);
 
-// This machine's drives (or the test seam's), in order.
+// This machine's drives (or the test seam's), in order. Reads the mount table again when it has
+// changed.
 std::vector<std::string> LogicalDrives();
 
 // The id of the mount that holds the absolute path `path`: the last mounted of those whose mount
 // point is the longest that contains it, read from the mount table alone (no disk is touched);
-// 0 when the table has none.
+// 0 when the table has none. Reads the table again when it has changed.
 std::uint64_t MountIdOf(const std::string& path);
 
 // The drive part of a path: the longest drive containing it, without its closing '/'.
@@ -52,18 +47,24 @@ enum DriveKind {
   DRIVE_CDROM = 5,
   DRIVE_RAMDISK = 6
 };
+
+// The two questions that drawing code asks of a drive root, answered from what was kept with the
+// mount table when it was last read (by LogicalDrives, MountIdOf or WaitForDriveLabels): they
+// never read the table, touch a disk or start a thread, so a paint may ask them of every row.
+// DRIVE_NO_ROOT_DIR tells a path that is no drive (before the table is first read, none is).
 DriveKind GetDriveType(const std::string& rootPath);
+// False when the volume cannot be asked, or has not answered yet; an unlabeled volume gives ""
+// and true. Labels are read off the calling thread, once for each state of the table, when the
+// table is read; `listener` of SetDriveLabelsListener hears of each one that comes in.
+bool GetVolumeLabel(const std::string& rootPath, std::string& label);
+
 // The type of one mount, looking its block device up under sysRoot ("/sys"; tests pass a tree
 // of their own).
 DriveKind DriveTypeOfMount(const MountEntry& mount, const std::string& sysRoot);
-// False when the volume cannot be asked, or has not answered yet; an unlabeled volume gives ""
-// and true. Labels are read off the calling thread whenever the mount table changes (a volume
-// may not answer); `listener` of SetDriveLabelsListener hears of each one that comes in.
-bool GetVolumeLabel(const std::string& rootPath, std::string& label);
 // Called on the thread that read it whenever a drive's label has come in. Empty: nobody.
 void SetDriveLabelsListener(std::function<void()> listener);
-// Waits until the labels of the current mount table have all been read (or given up on), at most
-// `wait`; false when some are still out.
+// Reads the mount table again when it has changed, then waits until the labels of its drives have
+// all been read (or given up on), at most `wait`; false when some are still out.
 bool WaitForDriveLabels(std::chrono::milliseconds wait);
 
 // Test seam: replaces the drive list, types, labels and disk space. Pass empty functions to
@@ -76,8 +77,9 @@ struct DriveOverrides {
   // (-1: failed).
   std::function<std::int64_t(int, const std::string&)> Capacity;
   std::function<std::int64_t(int, const std::string&)> FreeSpace;
-  // The mount table's text, read instead of /proc/self/mountinfo whenever the table is asked
-  // for; a text unlike the last one is a change of the table.
+  // The mount table's text, read instead of /proc/self/mountinfo whenever the table is read; a
+  // text unlike the last one is a change of the table. GetDriveType and GetVolumeLabel go on
+  // answering from the table last read until a caller reads it.
   std::function<std::string()> MountInfo;
 };
 void SetDriveOverrides(DriveOverrides overrides);

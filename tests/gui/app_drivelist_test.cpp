@@ -106,8 +106,7 @@ TEST_F(DriveTableTest, PaintingTheDriveListReadsNoDiskAndANewTableIsReadOnce) {
   SaveForViewing(PaintRows(), "app-drive-table.png");
   EXPECT_EQ(opened.Names(), std::vector<std::string>{}) << "painting opened directories";
 
-  usbPlugged = true;  // the table changes: the drives are read again, once
-  PaintRows();
+  usbPlugged = true;  // the table changes: the drives are read again, once, by its next reader
   ASSERT_TRUE(platform::WaitForDriveLabels(std::chrono::seconds(30)));
   EXPECT_EQ(opened.Count(tree.Path() + "data/"), 1);
   EXPECT_EQ(opened.Count(tree.Path() + "usb/"), 1);

@@ -62,8 +62,7 @@ TEST_F(MainWindowTest, AReportAfterStartingOnATmpfsShowsTheMeasuredDirectorysDis
   tree.File("drive/target/f", 100);
   // The program reads the machine's mount table once and follows it from then on: let it start
   // doing so outside the test's own mounts, which end with the test.
-  std::string label;
-  platform::GetVolumeLabel("/", label);
+  platform::MountIdOf("/");
   PrivateMounts mounts;
   if (!mounts.Entered()) GTEST_SKIP() << mounts.Why();
   ASSERT_EQ(::mount("varnelo-test", ram.c_str(), "tmpfs", 0, "size=7m"), 0) << strerror(errno);

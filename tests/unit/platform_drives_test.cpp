@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "platform/DirEntries.h"
+#include "platform/DiskCalls.h"
 #include "platform/Drives.h"
+#include "support/HeldOpening.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -327,7 +329,10 @@ TEST(DriveType, SeamAnswersAndNonDrivesHaveNoRoot) {
     EXPECT_EQ(label, "System");
     EXPECT_FALSE(platform::GetVolumeLabel("/media/usb/", label));
   }
-  // Without a seam: a directory that is no drive root has none.
+  // Without a seam: a directory that is no drive root has none. The table is read first, as the
+  // program reads its drive list at start; type and label are then those kept with it.
+  platform::LogicalDrives();
+  ASSERT_TRUE(platform::WaitForDriveLabels(std::chrono::seconds(30)));
   testsupport::TempTree tree;
   const std::string& dir = tree.Path();
   EXPECT_EQ(platform::GetDriveType(dir), platform::DRIVE_NO_ROOT_DIR);
@@ -409,4 +414,49 @@ TEST(DriveFacts, TypeAndLabelAreReadOnceForEachStateOfTheMountTable) {
   platform::SetOpenObserver({});
   // The share was never opened, not even to be listed as a drive.
   for (const std::string& name : all) EXPECT_EQ(name.find("share"), std::string::npos) << name;
+}
+
+// The drive list and the directory list ask a drive's type and label while they paint: the
+// answers come from the table as last read, and asking them neither reads a changed table nor
+// starts a label read. A caller that reads the table (LogicalDrives here) sees the change.
+TEST(DriveFacts, PaintingAsksTheTableAsLastReadAndStartsNoLabelRead) {
+  testsupport::TempTree tree;
+  tree.Dir("data");
+  tree.Dir("usb");
+  bool withUsb = false;
+  DriveOverridesGuard guard({.MountInfo = [&] { return TableOf(tree, withUsb); }});
+  const std::string data = tree / "data/", share = tree / "share/", usb = tree / "usb/";
+  ASSERT_EQ(platform::LogicalDrives(), (Drives{"/", data, share}));
+  ASSERT_TRUE(platform::WaitForDriveLabels(std::chrono::seconds(30)));
+  const int callsOut = platform::DiskCallsOut();  // only fewer once those reads have ended
+
+  // A label read of "data" from now on waits on its disk thread, counted among the calls out.
+  testsupport::HeldOpening held(data);
+  withUsb = true;  // a disk is plugged in
+  std::string label;
+  for (int paint = 0; paint < 3; ++paint) {
+    for (const std::string& drive : {std::string("/"), data, share, usb}) {
+      platform::GetDriveType(drive);
+      platform::GetVolumeLabel(drive, label);
+    }
+  }
+  EXPECT_EQ(platform::GetDriveType(usb), platform::DRIVE_NO_ROOT_DIR);
+  EXPECT_FALSE(platform::GetVolumeLabel(usb, label));
+  EXPECT_EQ(platform::GetDriveType(share), platform::DRIVE_REMOTE);
+  EXPECT_NE(platform::GetDriveType(data), platform::DRIVE_NO_ROOT_DIR);
+  EXPECT_TRUE(platform::GetVolumeLabel(data, label)) << "the label kept with the table";
+  EXPECT_LE(platform::DiskCallsOut(), callsOut) << "painting started label reads";
+  for (const std::string& root : {std::string("/"), data, usb})
+    EXPECT_EQ(held.Opened(root), 0) << "painting opened " << root;
+
+  EXPECT_EQ(platform::LogicalDrives(), (Drives{"/", data, share, usb}));
+  EXPECT_NE(platform::GetDriveType(usb), platform::DRIVE_NO_ROOT_DIR);
+  EXPECT_FALSE(platform::GetVolumeLabel(data, label)) << "the new table's label is being read";
+  EXPECT_GE(platform::DiskCallsOut(), 1) << "the read of data, held";
+  held.Release();
+  ASSERT_TRUE(platform::WaitForDriveLabels(std::chrono::seconds(30)));
+  EXPECT_TRUE(platform::GetVolumeLabel(data, label));
+  EXPECT_TRUE(platform::GetVolumeLabel(usb, label));
+  for (const std::string& root : {std::string("/"), data, usb})
+    EXPECT_EQ(held.Opened(root), 1) << root;
 }
