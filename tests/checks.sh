@@ -43,12 +43,14 @@ wait_for_window() {
   return 1
 }
 
-# mount_silent_share TEST_FUSE DIR: mounts at DIR the tests' own file system whose every request
-# waits for ever, typed as a network share (sshfs, host:/dir); its daemon's pid in $share_pid, its
-# messages in DIR.log. Fails, with the daemon's messages on stderr, when it did not mount.
-mount_silent_share() {
-  local fuse=$1 dir=$2
-  "$fuse" silent "$dir" -f -s -o subtype=sshfs,fsname=host:/dir 2>"$dir.log" &
+# mount_test_share TEST_FUSE DIR MODE [OPTION...]: mounts at DIR the tests' own file system in
+# MODE (tests/fuse/varnelo-test-fuse.cpp; OPTION: --delay-ms N), typed as a network share (sshfs,
+# host:/dir); its daemon's pid in $share_pid, its messages in DIR.log. Fails, with the daemon's
+# messages on stderr, when it did not mount.
+mount_test_share() {
+  local fuse=$1 dir=$2 mode=$3
+  shift 3
+  "$fuse" "$mode" "$dir" "$@" -f -s -o subtype=sshfs,fsname=host:/dir 2>"$dir.log" &
   share_pid=$!
   for _ in $(seq 200); do
     grep -q " $dir " /proc/self/mountinfo && return 0
@@ -59,3 +61,7 @@ mount_silent_share() {
   cat "$dir.log" >&2
   return 1
 }
+
+# mount_silent_share TEST_FUSE DIR: the same with a file system whose every request waits for
+# ever.
+mount_silent_share() { mount_test_share "$1" "$2" silent; }
