@@ -194,18 +194,18 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 void TForm1::ListSubdirs(const std::string& Dir) {
   const unsigned generation = ListingGeneration;
   const std::optional<DirListing> listing = Application->AskDisk<DirListing>(
-      this, Dir,
-      [Dir] {
-        DirListing found;
-        found.Names = SubdirectoryNames(Dir);
-        for (const std::string& name : found.Names)
-          found.Icons.emplace(name,
-                              platform::DirectoryIconKind(platform::SubdirectoryPath(Dir, name)));
-        found.Icon = platform::DirectoryIconKind(Dir);
-        return found;
-      },
+      this, Dir, [Dir] { return ListDirectory(Dir); },
       [this, generation](DirListing late) { LateListing(generation, late); });
   if (listing) AddListing(*listing);
+}
+
+TForm1::DirListing TForm1::ListDirectory(const std::string& Dir) {
+  DirListing listing;
+  listing.Names = SubdirectoryNames(Dir);
+  for (const std::string& name : listing.Names)
+    listing.Icons.emplace(name, platform::DirectoryIconKind(platform::SubdirectoryPath(Dir, name)));
+  listing.Icon = platform::DirectoryIconKind(Dir);
+  return listing;
 }
 
 void TForm1::AddListing(const DirListing& listing) {

@@ -109,8 +109,8 @@ class TForm1 : public TForm {
   bool BarsShown() const { return ShowBars; }
   bool ListShown() const { return ShowList; }
 
-  // Formats a byte count for display: the header, the grid, and the slices' values that screen
-  // readers read of the pie.
+  // A byte count as the window shows it: in the header, the grid and the bars' size lines, and as
+  // the value screen readers read of each slice of the pie (the layout gives them that text).
   std::string FormatSize(std::int64_t bytes) const;
   // The size line the bar info window shows for bar `index`, "1.50 KB (1536 b)", which screen
   // readers also read as the bar's value.
@@ -143,6 +143,8 @@ class TForm1 : public TForm {
   // Subdirs gets nothing, and the list is filled when the answer comes, if no other refill has
   // been asked for by then.
   void ListSubdirs(const std::string& Dir);
+  // The listing of `Dir` with its icons; on a disk thread.
+  static DirListing ListDirectory(const std::string& Dir);
   void AddListing(const DirListing& listing);
   // Without a name the ".." entry is selected; with one, the first entry equal to it (byte for
   // byte, else ignoring case).

@@ -121,9 +121,15 @@ SmallIconList* List() {
   return list;
 }
 
+// Asked by the threads that list and measure directories, maybe two at once: the reentrant
+// lookup.
 std::string HomeDirectory() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr)
+  passwd entry{};
+  passwd* user = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &user) == 0 && user != nullptr &&
+      user->pw_dir != nullptr)
     return user->pw_dir;
   return std::string();
 }
