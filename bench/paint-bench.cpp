@@ -6,18 +6,17 @@
 //
 // Only the main window's long-standing interface is used, so that the same program builds
 // against an older revision of the tree (bench/slow-share.sh).
-#include <dirent.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "Timing.h"
+#include "WindowBench.h"
 #include "app/trelkin_.h"
 #include "app/trelkin__.h"
 #include "platform/DiskCalls.h"
@@ -26,34 +25,11 @@
 
 namespace {
 
+using bench::CountSubdirs;
 using bench::Now;
 using bench::Sample;
 using bench::Since;
-
-// The subdirectories of `dir` (what the list shows besides "..").
-int CountSubdirs(const std::string& dir) {
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = readdir(d)) {
-    const std::string name = entry->d_name;
-    if (entry->d_type == DT_DIR && name != "." && name != "..") ++count;
-  }
-  closedir(d);
-  return count;
-}
-
-// Runs the event loop until the window is shown and its list holds `rows` rows. False after a
-// minute without them.
-bool WaitForRows(int rows) {
-  const Sample start = Now();
-  while (Form1->ListBox1->Items()->Count() != rows || Form1->windowHandle() == nullptr ||
-         !Form1->windowHandle()->isExposed()) {
-    if (Since(start).Wall > 60) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+using bench::WaitForRows;
 
 // Presses `key` in the list and repaints it; the wall time of both.
 double TimeKey(Qt::Key key) {

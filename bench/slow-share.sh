@@ -28,15 +28,7 @@ source "$top/tests/checks.sh"
 work=$(realpath "$(mktemp -d /tmp/varnelo-slow-XXXXXX)")
 app_pid=""
 share_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill -9 "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$share_pid" ]; then kill -9 "$share_pid" 2>/dev/null || true; fi
-  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
-  umount -l "$work/share" 2>/dev/null || true
-  stop_x_server
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_run "$work"' EXIT
 
 mkdir -p "$work/share"
 for i in $(seq -w 0 29); do mkdir -p "$work/local/dir-$i"; done

@@ -65,3 +65,16 @@ mount_test_share() {
 # mount_silent_share TEST_FUSE DIR: the same with a file system whose every request waits for
 # ever.
 mount_silent_share() { mount_test_share "$1" "$2" silent; }
+
+# end_run WORK: ends what a script started and removes its folder WORK: the share's daemon
+# ($share_pid) first (a call stuck on the share holds the program until then), the program
+# ($app_pid), the window manager ($wm_pid), the share's mount at WORK/share and the X server.
+end_run() {
+  local work=$1
+  if [ -n "${share_pid:-}" ]; then kill -9 "$share_pid" 2>/dev/null || true; fi
+  if [ -n "${app_pid:-}" ]; then kill -9 "$app_pid" 2>/dev/null || true; fi
+  if [ -n "${wm_pid:-}" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+  umount -l "$work/share" 2>/dev/null || true
+  stop_x_server
+  rm -rf "$work"
+}

@@ -64,6 +64,16 @@ bool HasVisiblePixels(const QPixmap& pixmap) {
   return false;
 }
 
+// A directory and the icon it should get.
+struct PathIcon {
+  std::string Path;
+  platform::IconKind Kind;
+};
+template <std::size_t N>
+void ExpectIcons(const PathIcon (&cases)[N]) {
+  for (const PathIcon& c : cases) EXPECT_EQ(platform::DirectoryIconKind(c.Path), c.Kind) << c.Path;
+}
+
 constexpr platform::IconKind kKinds[] = {
     platform::IconKind::Folder,         platform::IconKind::Home,    platform::IconKind::HardDisk,
     platform::IconKind::RemovableMedia, platform::IconKind::Optical, platform::IconKind::Remote};
@@ -96,10 +106,7 @@ TEST_F(ShellIcons, TheListHoldsADistinctSixteenPixelIconForEveryKind) {
 TEST_F(ShellIcons, DirectoriesAreFoldersAndTheHomeDirectoryHasItsOwnIcon) {
   const std::string home = dir_ + "/home-of-test";
   setenv("HOME", home.c_str(), 1);
-  const struct {
-    std::string Path;
-    platform::IconKind Kind;
-  } cases[] = {
+  const PathIcon cases[] = {
       {dir_ + "/plain", platform::IconKind::Folder},
       {dir_ + "/plain/", platform::IconKind::Folder},
       {dir_ + "/missing/", platform::IconKind::Folder},
@@ -109,7 +116,7 @@ TEST_F(ShellIcons, DirectoriesAreFoldersAndTheHomeDirectoryHasItsOwnIcon) {
       {dir_ + "/home-of-test/sub/", platform::IconKind::Folder},
       {"", platform::IconKind::None},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::DirectoryIconKind(c.Path), c.Kind) << c.Path;
+  ExpectIcons(cases);
   setenv("HOME", (home + "/").c_str(), 1);
   EXPECT_EQ(platform::DirectoryIconKind(home), platform::IconKind::Home);
 }
@@ -118,10 +125,7 @@ TEST_F(ShellIcons, DriveRootsShowTheirDriveType) {
   EXPECT_EQ(platform::DirectoryIconKind(dir_ + "/drive/"), platform::IconKind::Folder)
       << "not a drive yet";
   UseTemporaryDrives();
-  const struct {
-    std::string Path;
-    platform::IconKind Kind;
-  } cases[] = {
+  const PathIcon cases[] = {
       {dir_ + "/drive/", platform::IconKind::HardDisk},
       {dir_ + "/drive", platform::IconKind::HardDisk},
       {dir_ + "/cd/", platform::IconKind::Optical},
@@ -129,7 +133,7 @@ TEST_F(ShellIcons, DriveRootsShowTheirDriveType) {
       {dir_ + "/net/", platform::IconKind::Remote},
       {dir_ + "/drive/sub/", platform::IconKind::Folder},  // inside a drive: a folder again
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::DirectoryIconKind(c.Path), c.Kind) << c.Path;
+  ExpectIcons(cases);
 }
 
 TEST(DriveIcons, EachDriveTypeHasTheIconOfItsKindAndTheRestAHardDisk) {
