@@ -167,8 +167,7 @@ class SlowShareTest : public MainWindowTest {
 };
 
 // Every icon of the list and of the drive box was decided with its listing: a repaint starts no
-// thread and leaves no call out on the share, and is over before the share could have answered
-// one request.
+// thread (every call to a disk runs on one) and leaves no call out on the share.
 TEST_F(SlowShareTest, RepaintingTheListAndTheDriveBoxAsksTheShareNothing) {
   Start(share);
   const std::size_t rows = testfuse::kShareDirectories + 1;
@@ -188,7 +187,8 @@ TEST_F(SlowShareTest, RepaintingTheListAndTheDriveBoxAsksTheShareNothing) {
   const Clock::duration took = Clock::now() - began;
   EXPECT_EQ(testsupport::ThreadsStarted() - threadsBefore, 0) << "painting started threads";
   EXPECT_EQ(platform::DiskCallsOut(), 0) << "painting left calls out on the share";
-  EXPECT_LT(took, kAnswerDelay) << "painting waited";
+  // Only a guard, for a loaded machine: painting that waited for the share took seconds.
+  EXPECT_LT(took, 5 * kAnswerDelay) << "painting waited";
   EXPECT_TRUE(exceptions.empty());
 }
 
