@@ -1,8 +1,8 @@
 // varnelo-paint-bench DIR [REPAINTS]: the main window started in DIR, offscreen, with "Auto" off
 // once its list holds every subdirectory of DIR. Prints what REPAINTS (default 10) repaints of the
-// directory list cost: the threads they started (every thread of the process is counted) and
-// their wall time; then, for each of the keys End, Home and Down pressed in the list, the time
-// until the list shows the moved selection (the key handled and the list repainted).
+// directory list cost: the threads they started (every thread of the process, Qt's own workers
+// counted apart) and their wall time; then, for each of the keys End, Home and Down pressed in the
+// list, the time until the list shows the moved selection (the key handled and the list repainted).
 //
 // Only the main window's long-standing interface is used, so that the same program builds
 // against an older revision of the tree (bench/slow-share.sh).
@@ -81,14 +81,15 @@ int main(int argc, char** argv) {
     draw(control, index, rect, state);
   };
   const long threadsBefore = testsupport::ThreadsStarted();
+  const long qtThreadsBefore = testsupport::QtThreadsStarted();
   const Sample before = Now();
   for (int i = 0; i < repaints; ++i) Form1->ListBox1->viewport()->repaint();
   const Sample painted = Since(before);
   std::printf(
-      "%s: %d entries in the list, %d repaints (%d rows drawn): %ld threads started, "
-      "%.1f ms wall\n",
+      "%s: %d entries in the list, %d repaints (%d rows drawn): %ld threads started "
+      "(and %ld of Qt's own), %.1f ms wall\n",
       argv[1], rows, repaints, drawn, testsupport::ThreadsStarted() - threadsBefore,
-      painted.Wall * 1000);
+      testsupport::QtThreadsStarted() - qtThreadsBefore, painted.Wall * 1000);
   for (const auto& [key, name] : {std::pair{Qt::Key_End, "End"}, std::pair{Qt::Key_Home, "Home"},
                                   std::pair{Qt::Key_Down, "Down"}}) {
     const double wall = TimeKey(key);

@@ -167,7 +167,8 @@ class SlowShareTest : public MainWindowTest {
 };
 
 // Every icon of the list and of the drive box was decided with its listing: a repaint starts no
-// thread (every call to a disk runs on one) and leaves no call out on the share.
+// thread (every call to a disk runs on one; Qt's own painting workers are not counted) and leaves
+// no call out on the share.
 TEST_F(SlowShareTest, RepaintingTheListAndTheDriveBoxAsksTheShareNothing) {
   Start(share);
   const std::size_t rows = testfuse::kShareDirectories + 1;

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 std::atomic<long> g_started{0};
+std::atomic<long> g_startedByQt{0};
 
 using CreateThread = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
@@ -26,6 +28,13 @@ CreateThread RealCreate() {
   return real;
 }
 
+// A thread that begins in Qt's own code (QThread's start, for its thread pools).
+bool StartsInQt(void* (*start)(void*)) {
+  Dl_info info{};
+  return dladdr(reinterpret_cast<void*>(start), &info) != 0 && info.dli_fname != nullptr &&
+         std::strstr(info.dli_fname, "libQt6") != nullptr;
+}
+
 }  // namespace
 
 // Every library of the process that starts a thread calls this one: the program's own symbols
@@ -33,14 +42,18 @@ CreateThread RealCreate() {
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*),
                               void* arg) noexcept {
   const int result = RealCreate()(thread, attr, start, arg);
-  if (result == 0) g_started.fetch_add(1, std::memory_order_relaxed);
+  if (result == 0) (StartsInQt(start) ? g_startedByQt : g_started).fetch_add(1);
   return result;
 }
 
 namespace testsupport {
 
 long ThreadsStarted() {
-  return g_started.load(std::memory_order_relaxed);
+  return g_started.load();
+}
+
+long QtThreadsStarted() {
+  return g_startedByQt.load();
 }
 
 }  // namespace testsupport
