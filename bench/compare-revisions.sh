@@ -35,8 +35,11 @@ else
   git -C "$top" worktree prune
   git -C "$top" worktree add -q --detach "$old_tree" "$old_rev"
 fi
-cp "$top/bench/CMakeLists.txt" "$top/bench/Timing.h" "$top/bench/report-bench.cpp" \
-  "$top/bench/start-bench.cpp" "$old_tree/bench/"
+cp "$top/bench/CMakeLists.txt" "$top/bench/Timing.h" "$top/bench/WindowBench.h" \
+  "$top/bench/report-bench.cpp" "$top/bench/start-bench.cpp" "$top/bench/paint-bench.cpp" \
+  "$old_tree/bench/"
+cp "$top/tests/support/ThreadsStarted.h" "$top/tests/support/ThreadsStarted.cpp" \
+  "$old_tree/tests/support/"
 
 build() {  # SOURCE BUILD_DIR
   cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -8,7 +8,6 @@
 //
 // Only the main window's long-standing interface is used, so that the same program builds
 // against an older revision of the tree (bench/compare-revisions.sh).
-#include <dirent.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -19,41 +18,19 @@
 #include <vector>
 
 #include "Timing.h"
+#include "WindowBench.h"
 #include "app/trelkin_.h"
 #include "app/trelkin__.h"
 #include "vcl/Forms.h"
 
 namespace {
 
+using bench::CountSubdirs;
 using bench::Median;
 using bench::Now;
 using bench::Sample;
 using bench::Since;
-
-// The subdirectories of `dir` (what the list shows besides "..").
-int CountSubdirs(const std::string& dir) {
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = readdir(d)) {
-    const std::string name = entry->d_name;
-    if (entry->d_type == DT_DIR && name != "." && name != "..") ++count;
-  }
-  closedir(d);
-  return count;
-}
-
-// Runs the event loop until the list holds `rows` rows, then paints the window. False after a
-// minute without them.
-bool WaitForRows(int rows) {
-  const Sample start = Now();
-  while (Form1->ListBox1->Items()->Count() != rows) {
-    if (Since(start).Wall > 60) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  Form1->repaint();
-  return true;
-}
+using bench::WaitForRows;
 
 void OpenWindow() {
   Application->CreateForm(Form1);

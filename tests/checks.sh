@@ -43,12 +43,14 @@ wait_for_window() {
   return 1
 }
 
-# mount_silent_share TEST_FUSE DIR: mounts at DIR the tests' own file system whose every request
-# waits for ever, typed as a network share (sshfs, host:/dir); its daemon's pid in $share_pid, its
-# messages in DIR.log. Fails, with the daemon's messages on stderr, when it did not mount.
-mount_silent_share() {
-  local fuse=$1 dir=$2
-  "$fuse" silent "$dir" -f -s -o subtype=sshfs,fsname=host:/dir 2>"$dir.log" &
+# mount_test_share TEST_FUSE DIR MODE [OPTION...]: mounts at DIR the tests' own file system in
+# MODE (tests/fuse/varnelo-test-fuse.cpp; OPTION: --delay-ms N), typed as a network share (sshfs,
+# host:/dir); its daemon's pid in $share_pid, its messages in DIR.log. Fails, with the daemon's
+# messages on stderr, when it did not mount.
+mount_test_share() {
+  local fuse=$1 dir=$2 mode=$3
+  shift 3
+  "$fuse" "$mode" "$dir" "$@" -f -s -o subtype=sshfs,fsname=host:/dir 2>"$dir.log" &
   share_pid=$!
   for _ in $(seq 200); do
     grep -q " $dir " /proc/self/mountinfo && return 0
@@ -58,4 +60,21 @@ mount_silent_share() {
   grep -q " $dir " /proc/self/mountinfo && return 0
   cat "$dir.log" >&2
   return 1
+}
+
+# mount_silent_share TEST_FUSE DIR: the same with a file system whose every request waits for
+# ever.
+mount_silent_share() { mount_test_share "$1" "$2" silent; }
+
+# end_run WORK: ends what a script started and removes its folder WORK: the share's daemon
+# ($share_pid) first (a call stuck on the share holds the program until then), the program
+# ($app_pid), the window manager ($wm_pid), the share's mount at WORK/share and the X server.
+end_run() {
+  local work=$1
+  if [ -n "${share_pid:-}" ]; then kill -9 "$share_pid" 2>/dev/null || true; fi
+  if [ -n "${app_pid:-}" ]; then kill -9 "$app_pid" 2>/dev/null || true; fi
+  if [ -n "${wm_pid:-}" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+  umount -l "$work/share" 2>/dev/null || true
+  stop_x_server
+  rm -rf "$work"
 }

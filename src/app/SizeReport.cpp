@@ -7,6 +7,7 @@
 #include "platform/DirSearch.h"
 #include "platform/DiskCalls.h"
 #include "platform/Drives.h"
+#include "platform/Paths.h"
 #include "vcl/Classes.h"
 
 namespace {
@@ -27,8 +28,10 @@ void CallWalkHook(const std::string& path) {
   if (hook) hook(path);
 }
 
-// The target's subdirectories in the directory list's order, with the sizes of their trees.
-std::vector<SubdirSize> SortedSubdirs(const platform::WalkBreakdown& breakdown) {
+// The subdirectories of `target` in the directory list's order, with the sizes of their trees and
+// their icons, decided here with the measuring so that the grid's drawing asks no disk.
+std::vector<SubdirSize> SortedSubdirs(const std::string& target,
+                                      const platform::WalkBreakdown& breakdown) {
   TStringList names;
   std::unordered_map<std::string, std::int64_t> bytes;  // names in one directory differ
   for (const platform::SubtreeTotals& subdir : breakdown.Subdirs) {
@@ -40,7 +43,8 @@ std::vector<SubdirSize> SortedSubdirs(const platform::WalkBreakdown& breakdown) 
   subdirs.reserve(static_cast<std::size_t>(names.Count()));
   for (int i = 0; i < names.Count(); ++i) {
     const std::string name = names.Strings(i);
-    subdirs.push_back({name, bytes[name]});
+    subdirs.push_back(
+        {name, bytes[name], platform::DirectoryIconKind(platform::SubdirectoryPath(target, name))});
   }
   return subdirs;
 }
@@ -51,7 +55,8 @@ void MeasureTree(const SizeReportRequest& request, const std::atomic<bool>* canc
   platform::WalkBreakdown breakdown;
   SumDirectory(request.Target, report.Totals, cancel, request.WithSubdirs ? &breakdown : nullptr,
                progress);
-  if (request.WithSubdirs && !Cancelled(cancel)) report.Subdirs = SortedSubdirs(breakdown);
+  if (request.WithSubdirs && !Cancelled(cancel))
+    report.Subdirs = SortedSubdirs(request.Target, breakdown);
 }
 
 // A drive figure of the target, else of the list's directory when the target cannot be asked.

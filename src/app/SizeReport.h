@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Shell.h"
 #include "platform/TreeWalk.h"
 
 struct SizeReportRequest {
@@ -24,6 +25,7 @@ struct SizeReportRequest {
 struct SubdirSize {
   std::string Name;  // without path
   std::int64_t Bytes = 0;
+  platform::IconKind Icon = platform::IconKind::None;  // what its row shows beside the name
 };
 
 struct SizeReport {
@@ -31,7 +33,7 @@ struct SizeReport {
   std::int64_t FreeSpace = -1;   // -1: the query failed
   platform::WalkFigures Totals;  // the target's bytes and files, and the directories below it
   // The target's immediate subdirectories in the directory list's order, each with the bytes of
-  // its whole tree; empty unless WithSubdirs.
+  // its whole tree and its icon; empty unless WithSubdirs.
   std::vector<SubdirSize> Subdirs;
 };
 

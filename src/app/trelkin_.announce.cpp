@@ -5,13 +5,14 @@
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 
-void TForm1::AnnounceReport(const std::string& target) {
+void TForm1::AnnounceReport(const HeaderTexts& texts) {
   ReportFigures figures;
-  figures.Directory = platform::IsDriveRoot(target) ? target : platform::LastName(target);
-  figures.Size = Label9->Caption();
-  figures.Files = Label14->Caption();
-  figures.Dirs = Label16->Caption();
-  figures.Share = Label11->Caption();
+  figures.Directory =
+      platform::IsDriveRoot(texts.Path) ? texts.Path : platform::LastName(texts.Path);
+  figures.Size = texts.Size;
+  figures.Files = texts.Files;
+  figures.Dirs = texts.Dirs;
+  figures.Share = texts.Share;
   ReportAnnouncement->Tell(ReportSentence(figures));
 }
 

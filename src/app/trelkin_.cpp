@@ -115,6 +115,13 @@ std::string DirectoryName(const std::string& dir) {
   return platform::IsDriveRoot(dir) ? std::string() : platform::LastName(dir);
 }
 
+// The icon kept for entry `index`; none past the kept ones.
+platform::IconKind IconAt(const std::vector<platform::IconKind>& icons, int index) {
+  return index >= 0 && index < static_cast<int>(icons.size())
+             ? icons[static_cast<std::size_t>(index)]
+             : platform::IconKind::None;
+}
+
 }  // namespace
 
 TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
@@ -163,6 +170,7 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   const int driveCount = std::min<int>(static_cast<int>(drives.size()), kMaxDrives);
   for (int i = 0; i < driveCount; ++i) {
     ComboBox1->Items()->Add(drives[i]);
+    DriveIcons.push_back(platform::DriveIconKind(platform::GetDriveType(drives[i])));
     const std::string lower = platform::LowerCase(drives[i]);
     DriveNumbers[i] = 0;
     for (int letter = 0; letter < 26; ++letter) {
@@ -177,19 +185,33 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 
   CurrentDir = platform::WithClosingSlash(platform::GetCurrentDir());
 
-  ComboBox1->SetItemIndex(FindEntry(ComboBox1, platform::DrivePart(CurrentDir) + "/"));
+  ComboBox1->SetItemIndex(
+      FindEntry(ComboBox1, platform::WithClosingSlash(platform::DrivePart(CurrentDir))));
   Edit1->SetText(CurrentDir);
   RefillDirList();
 }
 
 void TForm1::ListSubdirs(const std::string& Dir) {
   const unsigned generation = ListingGeneration;
-  const std::optional<std::vector<std::string>> names =
-      Application->AskDisk<std::vector<std::string>>(
-          this, Dir, [Dir] { return SubdirectoryNames(Dir); },
-          [this, generation](std::vector<std::string> late) { LateListing(generation, late); });
-  if (!names) return;
-  for (const std::string& name : *names) Subdirs->Add(name);
+  const std::optional<DirListing> listing = Application->AskDisk<DirListing>(
+      this, Dir, [Dir] { return ListDirectory(Dir); },
+      [this, generation](DirListing late) { LateListing(generation, late); });
+  if (listing) AddListing(*listing);
+}
+
+TForm1::DirListing TForm1::ListDirectory(const std::string& Dir) {
+  DirListing listing;
+  listing.Names = SubdirectoryNames(Dir);
+  for (const std::string& name : listing.Names)
+    listing.Icons.emplace(name, platform::DirectoryIconKind(platform::SubdirectoryPath(Dir, name)));
+  listing.Icon = platform::DirectoryIconKind(Dir);
+  return listing;
+}
+
+void TForm1::AddListing(const DirListing& listing) {
+  for (const std::string& name : listing.Names) Subdirs->Add(name);
+  Listed.Icons = listing.Icons;
+  Listed.Icon = listing.Icon;
 }
 
 // A listing that does not answer in time leaves the list as for a directory that cannot be
@@ -198,7 +220,9 @@ void TForm1::RefillDirList(const std::optional<std::string>& select) {
   ++ListingGeneration;
   PendingSelect = select;
   Subdirs->Clear();
+  Listed = {};
   ListBox1->Items()->Clear();
+  ListIcons.clear();
   ListSubdirs(CurrentDir);
   ShowDirList(select);
 }
@@ -206,6 +230,12 @@ void TForm1::RefillDirList(const std::optional<std::string>& select) {
 void TForm1::ShowDirList(const std::optional<std::string>& select) {
   Subdirs->Sort();
   Subdirs->Insert(0, "..");
+  ListIcons = {Listed.Icon};
+  for (int i = 1; i < Subdirs->Count(); ++i) {
+    const auto icon = Listed.Icons.find(Subdirs->Strings(i));
+    ListIcons.push_back(icon != Listed.Icons.end() ? icon->second : platform::IconKind::None);
+  }
+  Listed = {};
   ListBox1->Items()->BeginUpdate();
   ListBox1->Items()->Clear();
   ListBox1->Items()->AddStrings(*Subdirs);
@@ -214,11 +244,11 @@ void TForm1::ShowDirList(const std::optional<std::string>& select) {
   ListBox1->SetItemIndex(select ? FindEntry(ListBox1, *select) : 0);
 }
 
-void TForm1::LateListing(unsigned generation, const std::vector<std::string>& names) {
+void TForm1::LateListing(unsigned generation, const DirListing& listing) {
   if (generation != ListingGeneration) return;  // another directory, or asked again since
   ++ListingGeneration;
   Subdirs->Clear();
-  for (const std::string& name : names) Subdirs->Add(name);
+  AddListing(listing);
   ShowDirList(PendingSelect);
 }
 
@@ -235,7 +265,7 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
     if (!platform::IsDriveRoot(CurrentDir)) return;
     request.Target = CurrentDir;
   } else {
-    request.Target = CurrentDir + ListBox1->Items()->Strings(index) + "/";
+    request.Target = platform::SubdirectoryPath(CurrentDir, ListBox1->Items()->Strings(index));
   }
   request.ListDirectory = CurrentDir;
 
@@ -266,21 +296,15 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
     return;
   }
   header.Keep();
-  TotalBytes = report->Totals.Bytes;
+  // The window's totals as the report leaves them: a subdirectory pass ends with TotalBytes at 0.
+  TotalBytes = request.WithSubdirs ? 0 : report->Totals.Bytes;
   FileCount = report->Totals.Files;
   DirCount = report->Totals.Dirs;
-  ShowReportHeader(request.Target, *report);
-  if (ShowPie) {
-    Series1->Clear();
-    Series1->AddPie(static_cast<double>(TotalBytes), Translate("TForm1", "Rozmiar Katalogu "),
-                    clYellow);
-    // The rest of the drive is never negative, also when the capacity is unknown.
-    const std::int64_t rest = report->Capacity > TotalBytes ? report->Capacity - TotalBytes : 0;
-    Series1->AddPie(static_cast<double>(rest), Translate("TForm1", "Reszta Dysku "), clBlue);
-    PieStale = false;
-  }
-  if (ShowBars || ShowList) ShowReportSubdirs(report->Subdirs);
-  AnnounceReport(request.Target);
+  const HeaderTexts texts = TextsOf(request.Target, *report);
+  ShowReportHeader(texts);
+  if (ShowPie) ShowReportPie(*report);
+  if (request.WithSubdirs) ShowReportSubdirs(report->Subdirs);
+  AnnounceReport(texts);
 }
 
 void TForm1::ShowRunningFigures(const std::string& target, const platform::WalkProgress& progress) {
@@ -299,29 +323,49 @@ void TForm1::BlankStalePanes() {
   if (PieStale && ShowPie) Series1->Clear();
   if (BarsStale && ShowBars) Series2->Clear();
   if (ListStale && ShowList) {
+    GridIcons.clear();
     StringGrid1->SetRowCount(2);
     StringGrid1->SetCells(0, 1, "");
     StringGrid1->SetCells(1, 1, "");
   }
 }
 
-void TForm1::ShowReportHeader(const std::string& target, const SizeReport& report) {
-  Label8->SetCaption(target);
-  Label8->SetHint(target);
-  Label9->SetCaption(FormatSize(TotalBytes));
-  Label10->SetCaption(FormatSize(report.Capacity));
-  Label14->SetCaption(CountText(FileCount));
-  Label16->SetCaption(CountText(DirCount));
-  Label18->SetCaption(FormatSize(report.FreeSpace));
-
+TForm1::HeaderTexts TForm1::TextsOf(const std::string& target, const SizeReport& report) const {
+  HeaderTexts texts;
+  texts.Path = target;
+  texts.Size = FormatSize(report.Totals.Bytes);
+  texts.Capacity = FormatSize(report.Capacity);
+  texts.Files = CountText(report.Totals.Files);
+  texts.Dirs = CountText(report.Totals.Dirs);
+  texts.Free = FormatSize(report.FreeSpace);
   // A failed or empty capacity has no share: the label stays empty.
   if (report.Capacity > 0) {
-    const long double share =
-        static_cast<long double>(TotalBytes) * 100 / static_cast<long double>(report.Capacity);
-    Label11->SetCaption(ShareText(share, platform::DecimalSeparatorText()) + " %");
-  } else {
-    Label11->SetCaption("");
+    const long double share = static_cast<long double>(report.Totals.Bytes) * 100 /
+                              static_cast<long double>(report.Capacity);
+    texts.Share = ShareText(share, platform::DecimalSeparatorText()) + " %";
   }
+  return texts;
+}
+
+void TForm1::ShowReportHeader(const HeaderTexts& texts) {
+  Label8->SetCaption(texts.Path);
+  Label8->SetHint(texts.Path);
+  Label9->SetCaption(texts.Size);
+  Label10->SetCaption(texts.Capacity);
+  Label14->SetCaption(texts.Files);
+  Label16->SetCaption(texts.Dirs);
+  Label18->SetCaption(texts.Free);
+  Label11->SetCaption(texts.Share);
+}
+
+void TForm1::ShowReportPie(const SizeReport& report) {
+  const std::int64_t bytes = report.Totals.Bytes;
+  Series1->Clear();
+  Series1->AddPie(static_cast<double>(bytes), Translate("TForm1", "Rozmiar Katalogu "), clYellow);
+  // The rest of the drive is never negative, also when the capacity is unknown.
+  const std::int64_t rest = report.Capacity > bytes ? report.Capacity - bytes : 0;
+  Series1->AddPie(static_cast<double>(rest), Translate("TForm1", "Reszta Dysku "), clBlue);
+  PieStale = false;
 }
 
 void TForm1::ShowReportSubdirs(const std::vector<SubdirSize>& subdirs) {
@@ -333,9 +377,13 @@ void TForm1::ShowReportSubdirs(const std::vector<SubdirSize>& subdirs) {
     StringGrid1->SetRowCount(2);
   }
   if (ShowBars) Series2->Clear();
+  if (ShowList) GridIcons = {platform::IconKind::None};  // the header row
   for (const SubdirSize& subdir : subdirs) {
     Subdirs->Add(subdir.Name);
-    if (ShowList) SizeTexts->Add(FormatSize(subdir.Bytes));
+    if (ShowList) {
+      SizeTexts->Add(FormatSize(subdir.Bytes));
+      GridIcons.push_back(subdir.Icon);
+    }
     if (ShowBars) Series2->Add(static_cast<double>(subdir.Bytes), subdir.Name, clDefault);
   }
   ListStale = ListStale && !ShowList;
@@ -350,7 +398,6 @@ void TForm1::ShowReportSubdirs(const std::vector<SubdirSize>& subdirs) {
     SizeTexts->Clear();
   }
   Subdirs->Clear();
-  TotalBytes = 0;
 }
 
 void TForm1::ComboBox1Change(TObject* /*Sender*/) {
@@ -369,7 +416,8 @@ void TForm1::ListBox1DblClick(TObject* /*Sender*/) {
   const int index = ListBox1->ItemIndex();
   if (index < 0) return;
   const std::string previous = CurrentDir;
-  CurrentDir = platform::FullPath(CurrentDir + ListBox1->Items()->Strings(index) + "/");
+  CurrentDir =
+      platform::FullPath(platform::SubdirectoryPath(CurrentDir, ListBox1->Items()->Strings(index)));
   Edit1->SetText(CurrentDir);
   if (index != 0) {
     RefillDirList();
@@ -471,9 +519,8 @@ void TForm1::ComboBox1DrawItem(TObject* /*Control*/, int Index, const TRect& Rec
   TCanvas* canvas = ComboBox1->Canvas();
   DrawListRowBackground(canvas, ComboBox1, Index, State, Rect);
   const std::string drive = ComboBox1->Items()->Strings(Index);
-  if (const int icon = platform::SmallIconIndex(drive)) {
-    ImageList2->Draw(canvas, Rect.Left + 2, Rect.Top + 1, icon);
-  }
+  ImageList2->Draw(canvas, Rect.Left + 2, Rect.Top + 1,
+                   platform::SmallIconIndex(IconAt(DriveIcons, Index)));
   const int w = ImageList2->Width();
   std::string label;
   // A fixed drive whose volume cannot be asked shows its text like any other drive.
@@ -491,10 +538,8 @@ void TForm1::ListBox1DrawItem(TObject* /*Control*/, int Index, const TRect& Rect
   TCanvas* canvas = ListBox1->Canvas();
   DrawListRowBackground(canvas, ListBox1, Index, State, Rect);
   const std::string text = ListBox1->Items()->Strings(Index);
-  const std::string path = Index == 0 ? CurrentDir : CurrentDir + text;
-  if (const int icon = platform::SmallIconIndex(path)) {
-    ImageList2->Draw(canvas, Rect.Left + 2, Rect.Top + 1, icon);
-  }
+  ImageList2->Draw(canvas, Rect.Left + 2, Rect.Top + 1,
+                   platform::SmallIconIndex(IconAt(ListIcons, Index)));
   canvas->TextOut(Rect.Left + ImageList2->Width() + 4, Rect.Top + 1, text);
 }
 
@@ -515,13 +560,8 @@ void TForm1::StringGrid1DrawCell(TObject* /*Sender*/, int ACol, int ARow, const 
     return;
   }
   if (ACol == 0 && !text.empty()) {
-    const int selected = ListBox1->ItemIndex();
-    if (selected >= 0) {
-      const std::string path = CurrentDir + ListBox1->Items()->Strings(selected) + "/" + text;
-      if (const int icon = platform::SmallIconIndex(path)) {
-        ImageList2->Draw(canvas, Rect.Left + 6, Rect.Top, icon);
-      }
-    }
+    ImageList2->Draw(canvas, Rect.Left + 6, Rect.Top,
+                     platform::SmallIconIndex(IconAt(GridIcons, ARow)));
     canvas->TextOut(Rect.Left + ImageList2->Width() + 12, Rect.Top, text);
     return;
   }

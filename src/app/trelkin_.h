@@ -5,11 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/PaneLayout.h"
 #include "app/SizeReport.h"
 #include "chart/Chart.h"
+#include "platform/Shell.h"
 #include "vcl/Announcement.h"
 #include "vcl/Classes.h"
 #include "vcl/ExtCtrls.h"
@@ -95,7 +97,7 @@ class TForm1 : public TForm {
   void FormResize(TObject* Sender);
   void Chart2MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
 
-  // Read-only views of the window's own state, for tests and the bar info window.
+  // Read-only views of the window's own state, for the tests.
   const std::string& CurrentDirectory() const { return CurrentDir; }
   const TStringList& SubdirList() const { return *Subdirs; }
   const TStringList& SizeTextList() const { return *SizeTexts; }
@@ -107,9 +109,11 @@ class TForm1 : public TForm {
   bool BarsShown() const { return ShowBars; }
   bool ListShown() const { return ShowList; }
 
-  // Formats a byte count for display (also used by the bar info window).
+  // A byte count as the window shows it: in the header, the grid and the bars' size lines, and as
+  // the value screen readers read of each slice of the pie (the layout gives them that text).
   std::string FormatSize(std::int64_t bytes) const;
-  // The size line the bar info window shows for bar `index`: "1.50 KB (1536 b)".
+  // The size line the bar info window shows for bar `index`, "1.50 KB (1536 b)", which screen
+  // readers also read as the bar's value.
   std::string BarSizeText(int index) const;
 
   // Tells screen readers that a report was stopped before its end.
@@ -126,29 +130,56 @@ class TForm1 : public TForm {
   void CreateBarChart();
   void CreateSubdirGrid();
   void CreateMenus();
-  // Appends the subdirectories of `Dir` to Subdirs. The listing runs on a disk thread; when it
-  // has not answered in time (its disk may not answer at all) Subdirs gets nothing, and the list
-  // is filled when the answer comes, if `Dir` is still shown by then.
+  // What a listing of a directory found: the names of its subdirectories, in the order the
+  // platform lists them, and the icon each of them and the directory itself shows, decided on the
+  // disk thread that lists it.
+  struct DirListing {
+    std::vector<std::string> Names;
+    std::unordered_map<std::string, platform::IconKind> Icons;  // names in one directory differ
+    platform::IconKind Icon = platform::IconKind::None;         // the directory's own, for ".."
+  };
+  // Appends the subdirectories of `Dir` to Subdirs and keeps their icons in Listed. The listing
+  // runs on a disk thread; when it has not answered in time (its disk may not answer at all)
+  // Subdirs gets nothing, and the list is filled when the answer comes, if no other refill has
+  // been asked for by then.
   void ListSubdirs(const std::string& Dir);
-  // Without a name the ".." entry is selected; with one, the first entry equal to it.
+  // The listing of `Dir` with its icons; on a disk thread.
+  static DirListing ListDirectory(const std::string& Dir);
+  void AddListing(const DirListing& listing);
+  // Without a name the ".." entry is selected; with one, the first entry equal to it (byte for
+  // byte, else ignoring case).
   void RefillDirList(const std::optional<std::string>& select = std::nullopt);
-  // Fills ListBox1 from Subdirs and selects as RefillDirList does.
+  // Fills ListBox1 and its icons from Subdirs and Listed, and selects as RefillDirList does.
   void ShowDirList(const std::optional<std::string>& select);
   // A listing that answered after its deadline, for the refill `generation`.
-  void LateListing(unsigned generation, const std::vector<std::string>& names);
+  void LateListing(unsigned generation, const DirListing& listing);
   void ApplyNameColumnWidth();
   // Aligns a shown pane as the view table says, gives it its share of Panel5's height `h` and
   // places its splitter.
   void PlacePane(TControl* pane, const PanePlace& place, int h, int splitterHeight);
-  // The size report's display: the header labels and the share; the grid and the bars.
-  void ShowReportHeader(const std::string& target, const SizeReport& report);
+  // The texts of the header's value labels, made once from a report's result for the labels and
+  // for screen readers.
+  struct HeaderTexts {
+    std::string Path;      // Label8 and its hint: the target
+    std::string Size;      // Label9
+    std::string Capacity;  // Label10
+    std::string Files;     // Label14
+    std::string Dirs;      // Label16
+    std::string Free;      // Label18
+    std::string Share;     // Label11, with its " %"; empty without a capacity
+  };
+  HeaderTexts TextsOf(const std::string& target, const SizeReport& report) const;
+  // The size report's display, from its result: the header labels and the share, the pie; the
+  // grid and the bars.
+  void ShowReportHeader(const HeaderTexts& texts);
+  void ShowReportPie(const SizeReport& report);
   void ShowReportSubdirs(const std::vector<SubdirSize>& subdirs);
   // While a report measures: its target and what has been counted so far.
   void ShowRunningFigures(const std::string& target, const platform::WalkProgress& progress);
   // Panes switched on since the last report filled them show nothing of an earlier one.
   void BlankStalePanes();
-  // Tells screen readers the result that the header shows for `target`.
-  void AnnounceReport(const std::string& target);
+  // Tells screen readers the result that the header shows.
+  void AnnounceReport(const HeaderTexts& texts);
 
   std::unique_ptr<TStringList> SizeTexts;
   std::string CurrentDir;
@@ -165,6 +196,12 @@ class TForm1 : public TForm {
   // for, and only while no other has been asked for since.
   unsigned ListingGeneration = 0;
   std::optional<std::string> PendingSelect;  // the selection of the refill still waiting
+  DirListing Listed;                         // the icons of the listing that fills ListBox1
+  // The icon of each entry of ComboBox1 and ListBox1 and of each row of StringGrid1 (its header
+  // row has none), decided where the entries were listed: drawing them asks no disk.
+  std::vector<platform::IconKind> DriveIcons;
+  std::vector<platform::IconKind> ListIcons;
+  std::vector<platform::IconKind> GridIcons;
   // Panes switched on since a report last filled them: pie, grid, bars.
   bool PieStale = false;
   bool ListStale = false;

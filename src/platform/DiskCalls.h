@@ -21,8 +21,6 @@ using DiskClock = std::chrono::steady_clock;
 
 // How long the program waits for a disk before it takes the call as failed.
 inline constexpr std::chrono::milliseconds kDiskDeadline{2000};
-// A short question asked while drawing (an icon's stat): a window waits less for it.
-inline constexpr std::chrono::milliseconds kQuickDiskDeadline{500};
 // How long work that was told to stop may take to end before its mount counts as stuck.
 inline constexpr std::chrono::milliseconds kStopGrace{1000};
 

@@ -114,6 +114,10 @@ std::string LastName(const std::string& path) {
   return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
+std::string SubdirectoryPath(const std::string& dir, const std::string& name) {
+  return WithClosingSlash(WithClosingSlash(dir) + name);
+}
+
 std::string ParentPath(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos || slash == 0 ? path : path.substr(0, slash);

@@ -1,25 +1,21 @@
 #include "platform/Shell.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QMimeDatabase>
 #include <QPixmap>
 #include <QStyle>
 #include <QUrl>
 
 #include <cstdlib>
-#include <map>
+#include <iterator>
 #include <mutex>
-#include <optional>
 #include <vector>
 
-#include "platform/DiskCalls.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 
@@ -31,25 +27,34 @@ constexpr int kIconSize = 16;
 constexpr const char* kThemeDir = "/usr/share/icons";
 constexpr const char* kTheme = "Adwaita";
 
+// Each kind's icon in the theme, and Qt's own for a theme that lacks it.
+struct KindIcon {
+  IconKind Kind;
+  const char* ThemeName;
+  QStyle::StandardPixmap Standard;
+};
+constexpr KindIcon kKindIcons[] = {
+    {IconKind::Folder, "folder", QStyle::SP_DirIcon},
+    {IconKind::Home, "user-home", QStyle::SP_DirHomeIcon},
+    {IconKind::HardDisk, "drive-harddisk", QStyle::SP_DriveHDIcon},
+    {IconKind::RemovableMedia, "drive-removable-media", QStyle::SP_DriveFDIcon},
+    {IconKind::Optical, "media-optical", QStyle::SP_DriveCDIcon},
+    {IconKind::Remote, "folder-remote", QStyle::SP_DriveNetIcon},
+};
+static_assert(static_cast<int>(IconKind::Folder) == 1 &&
+                  static_cast<int>(IconKind::Remote) == static_cast<int>(std::size(kKindIcons)),
+              "index 0 is no icon, then one for each kind");
+
 }  // namespace
 
-// The program-wide list of small icons. Index 0 is "no icon"; an icon name gets its index the
-// first time it is asked for and keeps it, so indices handed out stay valid.
+// The program-wide list of small icons: index 0 is "no icon", then one icon for each kind, at the
+// kind's value, loaded once when the list is made (drawing never reads a theme file). A kind that
+// neither the theme nor the style has keeps a null icon there.
 class SmallIconList {
  public:
-  SmallIconList() : icons_(1) {}
-
-  int IndexOf(const QString& name) {
-    const auto known = indices_.find(name);
-    if (known != indices_.end()) return known->second;
-    const QPixmap pixmap = Load(name);
-    int index = 0;
-    if (!pixmap.isNull()) {
-      icons_.push_back(pixmap);
-      index = static_cast<int>(icons_.size()) - 1;
-    }
-    indices_.emplace(name, index);
-    return index;
+  SmallIconList() : icons_(std::size(kKindIcons) + 1) {
+    for (const KindIcon& kind : kKindIcons)
+      icons_[static_cast<std::size_t>(kind.Kind)] = Load(kind);
   }
 
   QPixmap Icon(int index) const {
@@ -57,12 +62,13 @@ class SmallIconList {
     return icons_[static_cast<std::size_t>(index)];
   }
 
+  bool Has(int index) const { return !Icon(index).isNull(); }
   int Count() const { return static_cast<int>(icons_.size()); }
 
  private:
-  static QPixmap Load(const QString& name) {
-    QIcon icon = QIcon::fromTheme(name);
-    if (icon.isNull()) icon = StyleIcon(name);
+  static QPixmap Load(const KindIcon& kind) {
+    QIcon icon = QIcon::fromTheme(QString::fromLatin1(kind.ThemeName));
+    if (icon.isNull()) icon = StyleIcon(kind.Standard);
     if (icon.isNull()) return QPixmap();
     const qreal ratio = qGuiApp->devicePixelRatio();
     QPixmap pixmap = icon.pixmap(QSize(kIconSize, kIconSize), ratio);
@@ -75,27 +81,13 @@ class SmallIconList {
     return pixmap;
   }
 
-  // Qt's own icons, for a theme that lacks one of ours.
-  static QIcon StyleIcon(const QString& name) {
+  static QIcon StyleIcon(QStyle::StandardPixmap standard) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (app == nullptr) return QIcon();
-    static const std::map<QString, QStyle::StandardPixmap> kStandard = {
-        {"folder", QStyle::SP_DirIcon},
-        {"user-home", QStyle::SP_DirHomeIcon},
-        {"drive-harddisk", QStyle::SP_DriveHDIcon},
-        {"drive-removable-media", QStyle::SP_DriveFDIcon},
-        {"media-optical", QStyle::SP_DriveCDIcon},
-        {"folder-remote", QStyle::SP_DriveNetIcon},
-        {"text-x-generic", QStyle::SP_FileIcon},
-        {"application-x-executable", QStyle::SP_FileIcon},
-    };
-    const auto standard = kStandard.find(name);
-    if (standard == kStandard.end()) return QIcon();
-    return QApplication::style()->standardIcon(standard->second);
+    return QApplication::style()->standardIcon(standard);
   }
 
   std::vector<QPixmap> icons_;
-  std::map<QString, int> indices_;
 };
 
 namespace {
@@ -106,9 +98,6 @@ bool GuiAvailable() {
 
 // Under the offscreen and bare X11 platforms Qt knows no icon theme until told where to look.
 void PrepareIconTheme() {
-  static bool prepared = false;
-  if (prepared) return;
-  prepared = true;
   QStringList paths = QIcon::themeSearchPaths();
   if (!paths.contains(QString::fromLatin1(kThemeDir))) {
     paths.append(QString::fromLatin1(kThemeDir));
@@ -124,69 +113,25 @@ void PrepareIconTheme() {
 
 SmallIconList* List() {
   if (!GuiAvailable()) return nullptr;
-  PrepareIconTheme();
-  static SmallIconList* list = new SmallIconList;  // lives as long as the process
+  // Made once, on the GUI thread, and kept as long as the process.
+  static SmallIconList* list = [] {
+    PrepareIconTheme();
+    return new SmallIconList;
+  }();
   return list;
 }
 
+// Asked by the threads that list and measure directories, maybe two at once: the reentrant
+// lookup.
 std::string HomeDirectory() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr)
+  passwd entry{};
+  passwd* user = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &user) == 0 && user != nullptr &&
+      user->pw_dir != nullptr)
     return user->pw_dir;
   return std::string();
-}
-
-const char* DriveIconName(DriveKind driveType) {
-  switch (driveType) {
-    case DRIVE_REMOVABLE:
-      return "drive-removable-media";
-    case DRIVE_CDROM:
-      return "media-optical";
-    case DRIVE_REMOTE:
-      return "folder-remote";
-    default:
-      return "drive-harddisk";
-  }
-}
-
-const char* SpecialFileMimeType(mode_t mode) {
-  if (S_ISCHR(mode)) return "inode/chardevice";
-  if (S_ISBLK(mode)) return "inode/blockdevice";
-  if (S_ISFIFO(mode)) return "inode/fifo";
-  if (S_ISSOCK(mode)) return "inode/socket";
-  return nullptr;
-}
-
-// A file's icon by its name only: reading its contents could block on a fifo or a slow share.
-int FileIconIndex(SmallIconList& list, const std::string& path, const struct stat& st) {
-  static QMimeDatabase database;
-  QMimeType mime;
-  if (const char* special = SpecialFileMimeType(st.st_mode)) {
-    mime = database.mimeTypeForName(QString::fromLatin1(special));
-  } else {
-    const QList<QMimeType> types = database.mimeTypesForFileName(QString::fromUtf8(LastName(path)));
-    if (!types.isEmpty()) mime = types.first();
-  }
-  if (mime.isValid()) {
-    if (const int index = list.IndexOf(mime.iconName())) return index;
-    if (const int index = list.IndexOf(mime.genericIconName())) return index;
-  }
-  const bool executable = S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
-  if (executable && !mime.isValid())
-    if (const int index = list.IndexOf(QStringLiteral("application-x-executable"))) return index;
-  return list.IndexOf(QStringLiteral("text-x-generic"));
-}
-
-// What a path is, a link taken for what it points at where that can be asked. The POSIX calls take
-// the name's bytes as they are; Qt's file classes drop invalid UTF-8.
-std::optional<struct stat> StatFollowingLink(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return std::nullopt;
-  if (S_ISLNK(st.st_mode)) {
-    struct stat target;
-    if (stat(path.c_str(), &target) == 0) st = target;
-  }
-  return st;
 }
 
 std::mutex g_openerMutex;
@@ -194,35 +139,41 @@ std::function<void(const std::string&)> g_linkOpener;
 
 }  // namespace
 
+IconKind DriveIconKind(DriveKind type) {
+  switch (type) {
+    case DRIVE_REMOVABLE:
+      return IconKind::RemovableMedia;
+    case DRIVE_CDROM:
+      return IconKind::Optical;
+    case DRIVE_REMOTE:
+      return IconKind::Remote;
+    default:
+      return IconKind::HardDisk;
+  }
+}
+
+IconKind DirectoryIconKind(const std::string& path) {
+  if (path.empty()) return IconKind::None;
+  const std::string directory = WithoutClosingSlash(path);
+  const std::string root = WithClosingSlash(directory);
+  if (IsDriveRoot(root)) return DriveIconKind(GetDriveType(root));
+  const std::string home = HomeDirectory();
+  if (!home.empty() && directory == WithoutClosingSlash(home)) return IconKind::Home;
+  return IconKind::Folder;
+}
+
 SmallIconList* SystemSmallImageList() {
   SmallIconList* list = List();
   if (list == nullptr) return nullptr;
-  if (list->IndexOf(QStringLiteral("folder")) == 0) return nullptr;  // neither theme nor style
+  if (SmallIconIndex(IconKind::Folder) == 0) return nullptr;  // neither theme nor style
   return list;
 }
 
-int SmallIconIndex(const std::string& path) {
+int SmallIconIndex(IconKind kind) {
   SmallIconList* list = List();
-  if (list == nullptr || path.empty()) return 0;
-  // A drive's icon comes from the type the drive list keeps: a stat of the root of a share
-  // whose server is gone would hang.
-  const std::string directory = WithoutClosingSlash(path);
-  const std::string root = WithClosingSlash(directory);
-  if (IsDriveRoot(root))
-    return list->IndexOf(QString::fromLatin1(DriveIconName(GetDriveType(root))));
-  // Asked on a disk thread for a short while: a painting window must not wait long on a disk
-  // that does not answer (and one that has a call stuck is not asked at all: no icon).
-  const std::optional<std::optional<struct stat>> answer = CallDisk<std::optional<struct stat>>(
-      path, [path] { return StatFollowingLink(path); }, kQuickDiskDeadline);
-  if (!answer || !*answer) return 0;
-  const struct stat& st = **answer;
-  if (S_ISDIR(st.st_mode)) {
-    const std::string home = HomeDirectory();
-    if (!home.empty() && directory == WithoutClosingSlash(home))
-      return list->IndexOf(QStringLiteral("user-home"));
-    return list->IndexOf(QStringLiteral("folder"));
-  }
-  return FileIconIndex(*list, path, st);
+  if (list == nullptr) return 0;
+  const int index = static_cast<int>(kind);
+  return list->Has(index) ? index : 0;
 }
 
 QPixmap SmallIcon(int index) {

@@ -1,24 +1,39 @@
-// Shell services: the program-wide small-icon list, icon indices of paths, and links.
+// Shell services: the program-wide small-icon list, the icons of directories, and links.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "platform/Drives.h"
+
 class QPixmap;
 
 namespace platform {
 
-// The program-wide list of 16-pixel icons, which image lists share by its handle.
+// What the icon of a listed entry shows. It is decided where the entry is listed, off the GUI
+// thread, and kept with the entry: drawing turns it into an icon without asking any disk.
+enum class IconKind { None, Folder, Home, HardDisk, RemovableMedia, Optical, Remote };
+
+// The icon of a directory that a listing found, or that is shown as the current one: a drive root
+// by the type the drive table keeps, the home directory its own, any other directory a folder;
+// none for the empty path. Reads only the environment and the drive table, never the directory
+// itself (a stat of a share whose server is gone would hang), so any thread may ask.
+IconKind DirectoryIconKind(const std::string& path);
+// The icon of a drive of that type.
+IconKind DriveIconKind(DriveKind type);
+
+// The program-wide list of 16-pixel icons, which image lists share by its handle. Its icons are
+// loaded once, when it is first asked for.
 class SmallIconList;
-// The handle of that list; null when no icons are available.
+// The handle of that list; null when no icons are available. GUI thread only.
 SmallIconList* SystemSmallImageList();
-// Index of a path's icon in that list; 0 means "no icon" (a path that does not exist).
-int SmallIconIndex(const std::string& path);
+// Index of a kind's icon in that list; 0 means "no icon" (IconKind::None, or an icon that neither
+// the theme nor the style has). GUI thread only; it reads no file.
+int SmallIconIndex(IconKind kind);
 // The icon with that index (null pixmap for 0 or an unknown index).
 QPixmap SmallIcon(int index);
 int SmallIconSize();
-// Number of entries of the list so far, index 0 ("no icon") included; it grows as paths of new
-// kinds are asked for.
+// Number of entries of the list, index 0 ("no icon") included.
 int SmallIconCount();
 
 // Opens a link with the desktop's handler, without a shell; the result is not looked at.

@@ -24,15 +24,7 @@ source "$here/../checks.sh"
 work=$(realpath "$(mktemp -d /tmp/varnelo-cli-XXXXXX)")
 app_pid=""
 share_pid=""
-cleanup() {
-  # The share's daemon goes first: a call stuck on it holds the program until then.
-  if [ -n "$share_pid" ]; then kill -9 "$share_pid" 2>/dev/null || true; fi
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  umount -l "$work/share" 2>/dev/null || true
-  stop_x_server
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_run "$work"' EXIT
 
 mkdir -p "$work/start/-dash" "$work/target/sub" "$work/share"
 touch "$work/file"

@@ -2,6 +2,7 @@
 // the start directory, each a file system of the tests' own that never answers. Run in mounts of
 // its own (ctest starts it under unshare): the window never waits on the share for long, another
 // drive can be chosen at once, a report of the share is left with Escape, and the walk skips it.
+// And with a share that answers, but slowly: painting the window asks it nothing.
 #include <QTest>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include "platform/DiskCalls.h"
 #include "support/FuseMount.h"
 #include "support/MainWindowTest.h"
+#include "support/ThreadsStarted.h"
 
 namespace apptest {
 namespace {
@@ -132,6 +134,62 @@ TEST_F(DeadShareTest, AReportOfTheSharesRootIsLeftWithEscape) {
     EXPECT_EQ(label->Caption(), "") << "nothing was measured before";
   EXPECT_EQ(Screen->Cursor(), crDefault);
   EXPECT_TRUE(ScratchListsEmpty());
+  EXPECT_TRUE(exceptions.empty());
+}
+
+// A share that answers each request 200 ms after it came, one at a time, as the start directory
+// and a drive. It holds testfuse::kShareDirectories empty directories.
+class SlowShareTest : public MainWindowTest {
+ protected:
+  static constexpr auto kAnswerDelay = std::chrono::milliseconds(200);
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    if (!testsupport::FuseMount::Available()) GTEST_SKIP() << "no FUSE device";
+    share = tree.Dir("share");
+    shareMount = std::make_unique<testsupport::FuseMount>(
+        tree / "share", testsupport::FuseMode::Directories, kAnswerDelay);
+    ASSERT_TRUE(shareMount->Mounted()) << shareMount->Error() << " (run in mounts of its own)";
+    drives = {"/", drive, share};
+  }
+  void TearDown() override {
+    shareMount.reset();
+    WaitForDiskCalls();
+    Application->WaitForAbandonedWork();
+    MainWindowTest::TearDown();
+  }
+  static void WaitForDiskCalls() {
+    for (int i = 0; i < 3000 && platform::DiskCallsOut() > 0; ++i) QTest::qWait(10);
+  }
+
+  std::string share;
+  std::unique_ptr<testsupport::FuseMount> shareMount;
+};
+
+// Every icon of the list and of the drive box was decided with its listing: a repaint starts no
+// thread (every call to a disk runs on one; Qt's own painting workers are not counted) and leaves
+// no call out on the share.
+TEST_F(SlowShareTest, RepaintingTheListAndTheDriveBoxAsksTheShareNothing) {
+  Start(share);
+  const std::size_t rows = testfuse::kShareDirectories + 1;
+  for (int i = 0; i < 3000 && ListEntries().size() != rows; ++i) QTest::qWait(10);
+  ASSERT_EQ(ListEntries().size(), rows) << "the share's listing never came";
+  ASSERT_EQ(Form1->ComboBox1->Items()->Strings(Form1->ComboBox1->ItemIndex()), share);
+  Form1->CheckBox1->SetChecked(false);  // moving the selection measures nothing
+  WaitForDiskCalls();
+  ASSERT_EQ(platform::DiskCallsOut(), 0);
+
+  const long threadsBefore = testsupport::ThreadsStarted();
+  const Clock::time_point began = Clock::now();
+  Form1->ListBox1->viewport()->repaint();
+  Form1->ListBox1->SetItemIndex(static_cast<int>(rows) - 1);  // the last entry, scrolled into view
+  Form1->ListBox1->viewport()->repaint();
+  Form1->ComboBox1->repaint();
+  const Clock::duration took = Clock::now() - began;
+  EXPECT_EQ(testsupport::ThreadsStarted() - threadsBefore, 0) << "painting started threads";
+  EXPECT_EQ(platform::DiskCallsOut(), 0) << "painting left calls out on the share";
+  // Only a guard, for a loaded machine: painting that waited for the share took seconds.
+  EXPECT_LT(took, 5 * kAnswerDelay) << "painting waited";
   EXPECT_TRUE(exceptions.empty());
 }
 

@@ -28,17 +28,7 @@ source "$here/../checks.sh"
 work=$(realpath "$(mktemp -d /tmp/varnelo-close-XXXXXX)")
 app_pid=""
 share_pid=""
-wm_pid=""
-cleanup() {
-  # The share's daemon goes first: a call stuck on it holds the program until then.
-  if [ -n "$share_pid" ]; then kill -9 "$share_pid" 2>/dev/null || true; fi
-  if [ -n "$app_pid" ]; then kill -9 "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
-  umount -l "$work/share" 2>/dev/null || true
-  stop_x_server
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_run "$work"' EXIT
 
 mkdir -p "$work/start/alpha" "$work/start/beta" "$work/share"
 mount_silent_share "$fuse" "$work/share" || { echo "the share could not be mounted" >&2; exit 1; }

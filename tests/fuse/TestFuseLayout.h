@@ -8,4 +8,8 @@ namespace testfuse {
 inline constexpr unsigned long kFailingListingFiles = 5000;
 inline constexpr const char* kFailingListingPrefix = "entry-with-a-longish-name-";
 
+// directories: the root's subdirectories, each empty, named the prefix and two digits.
+inline constexpr unsigned long kShareDirectories = 30;
+inline constexpr const char* kShareDirectoryPrefix = "dir-";
+
 }  // namespace testfuse

@@ -149,22 +149,40 @@ TEST_F(DrawingTest, SelectedRowTextStaysDark) {
   }
 }
 
-TEST_F(DrawingTest, DirectoryListIconsComeFromTheThemeAndAMissingOneLeavesTheTextInPlace) {
+QPixmap IconOf(platform::IconKind kind) {
+  return platform::SmallIcon(platform::SmallIconIndex(kind));
+}
+
+// The icons are decided with the listing: a listed subdirectory is a folder (also one gone from
+// the disk since, until the list is filled again), the home directory shows its own icon, and ".."
+// the current directory's.
+TEST_F(DrawingTest, DirectoryListIconsAreDecidedWithTheListing) {
+  const char* savedHome = std::getenv("HOME");
+  const std::string home = savedHome != nullptr ? savedHome : "";
+  dir = tree.Dir("drive/start");
+  setenv("HOME", (dir + "beta").c_str(), 1);
   StartInListing();
+  if (savedHome != nullptr)
+    setenv("HOME", home.c_str(), 1);
+  else
+    unsetenv("HOME");
   ASSERT_NE(platform::SystemSmallImageList(), nullptr) << "no icons: the theme is missing";
   Form1->ListBox1->SetItemIndex(1);
   const QImage image = GrabList();
+  SaveForViewing(image, "app5-list-icons.png");
 
-  // "alpha" (row 1) and ".." (row 0, the current directory itself) show the folder icon.
-  const QPixmap folder = platform::SmallIcon(platform::SmallIconIndex(dir + "alpha"));
+  const QPixmap folder = IconOf(platform::IconKind::Folder);
+  const QPixmap homeIcon = IconOf(platform::IconKind::Home);
   ASSERT_FALSE(folder.isNull());
+  ASSERT_NE(homeIcon.toImage(), folder.toImage());
   EXPECT_EQ(Part(image, IconArea(ListRow(0))), IconOn(folder, kListStripe));
   EXPECT_EQ(Part(image, IconArea(ListRow(1))), IconOn(folder, kHighlight));
+  EXPECT_EQ(Part(image, IconArea(ListRow(2))), IconOn(homeIcon, kListStripe));  // beta
   EXPECT_EQ(Part(image, IconArea(ListRow(4))), IconOn(folder, kListStripe));
 
-  // "ghost" (row 5) is gone from the disk: no icon, and its text starts where "gamma"'s does.
-  EXPECT_EQ(platform::SmallIconIndex(dir + "ghost"), 0);
-  EXPECT_TRUE(Ink(image, IconArea(ListRow(5)), kListColour).isEmpty());
+  // "ghost" (row 5) went from the disk after the listing: it keeps the folder, and its text starts
+  // where "gamma"'s does.
+  EXPECT_EQ(Part(image, IconArea(ListRow(5))), IconOn(folder, kListColour));
   const QRect gamma = Ink(image, TextArea(ListRow(4)), kListStripe);
   const QRect ghost = Ink(image, TextArea(ListRow(5)), kListColour);
   ASSERT_FALSE(gamma.isEmpty());
@@ -179,8 +197,8 @@ TEST_F(DrawingTest, DotDotAtADriveRootShowsTheDriveIcon) {
   Start(drive);
   ASSERT_EQ(ListEntries(), (std::vector<std::string>{"..", "sub"}));
   const QImage image = GrabList();
-  const QPixmap driveIcon = platform::SmallIcon(platform::SmallIconIndex(drive));
-  const QPixmap folder = platform::SmallIcon(platform::SmallIconIndex(drive + "sub"));
+  const QPixmap driveIcon = IconOf(platform::DirectoryIconKind(drive));
+  const QPixmap folder = IconOf(platform::IconKind::Folder);
   ASSERT_FALSE(driveIcon.isNull());
   ASSERT_NE(driveIcon.toImage(), folder.toImage());
   EXPECT_EQ(Part(image, IconArea(ListRow(0))), IconOn(driveIcon, kHighlightStripe));
@@ -401,11 +419,49 @@ TEST_F(GridDrawingTest, SelectedRowIsWhiteWithBlueTextAndOthersBlueWithWhiteText
   EXPECT_NEAR(size.left() - Cell(1, 2).left(), 6, 1);
   const QRect nameCell = Cell(0, 2);
   const QRect icon(nameCell.left() + 6, nameCell.top(), 16, 16);
-  EXPECT_EQ(Part(image, icon),
-            IconOn(platform::SmallIcon(platform::SmallIconIndex(dir + "target/second")), kBlue));
+  EXPECT_EQ(Part(image, icon), IconOn(IconOf(platform::IconKind::Folder), kBlue));
   const QRect name =
       Ink(image, QRect(nameCell.left() + 22, nameCell.top(), 60, nameCell.height() - 1), kBlue);
   EXPECT_NEAR(name.left() - nameCell.left(), 16 + 12, 1);
+}
+
+// The grid's icons belong to the report it shows: with Auto off, moving the list's selection to
+// a sibling, or entering the measured directory, leaves them as they are.
+TEST_F(GridDrawingTest, RowsKeepTheirIconsWhenTheListLeavesTheMeasuredDirectory) {
+  dir = tree.Dir("drive/start");
+  tree.Dir("drive/start/other");
+  tree.File("drive/start/target/first/f", 10);
+  tree.File("drive/start/target/second/f", 20);
+  Start(dir);
+  ASSERT_EQ(ListEntries(), (std::vector<std::string>{"..", "other", "target"}));
+  Form1->CheckBox1->SetChecked(false);
+  Form1->ListBox1->SetItemIndex(2);
+  ShowPanes(false, true, false);  // measures target/
+  TStringGrid* grid = Form1->StringGrid1;
+  ASSERT_EQ(grid->RowCount(), 3);
+  ASSERT_EQ(grid->Cells(0, 1), "first");
+  const QPixmap folder = IconOf(platform::IconKind::Folder);
+  const auto expectIcons = [&](const char* when) {
+    const QImage image = Grab(grid);
+    for (const auto& [row, background] : {std::pair{1, kWhite}, std::pair{2, kBlue}}) {
+      const QRect cell = Cell(0, row);
+      EXPECT_EQ(Part(image, QRect(cell.left() + 6, cell.top(), 16, 16)), IconOn(folder, background))
+          << when << ", row " << row;
+    }
+    return image;
+  };
+  expectIcons("after the report");
+
+  ClickRow(1);  // "other": Auto is off, nothing is measured
+  ASSERT_EQ(Form1->ListBox1->ItemIndex(), 1);
+  ASSERT_EQ(grid->Cells(0, 1), "first");
+  expectIcons("with a sibling selected");
+
+  DoubleClickRow(2);  // into target/ itself
+  ASSERT_EQ(Form1->CurrentDirectory(), dir + "target/");
+  ASSERT_EQ(grid->Cells(0, 2), "second");
+  SaveForViewing(expectIcons("inside the measured directory"), "app5-grid-entered.png");
+  EXPECT_TRUE(exceptions.empty());
 }
 
 TEST_F(GridDrawingTest, HeaderTextIsCentredInItsCell) {

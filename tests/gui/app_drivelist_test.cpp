@@ -116,8 +116,8 @@ TEST_F(DriveTableTest, PaintingTheDriveListReadsNoDiskAndANewTableIsReadOnce) {
 
   // The share shows the remote icon, taken from its kept type: its root was never looked at.
   EXPECT_EQ(platform::GetDriveType(share), platform::DRIVE_REMOTE);
-  EXPECT_GT(platform::SmallIconIndex(share), 0);
-  EXPECT_NE(platform::SmallIconIndex(share), platform::SmallIconIndex(tree.Path() + "data/"));
+  EXPECT_EQ(platform::DirectoryIconKind(share), platform::IconKind::Remote);
+  EXPECT_EQ(platform::DirectoryIconKind(tree.Path() + "data/"), platform::IconKind::HardDisk);
   for (const std::string& name : opened.All()) EXPECT_EQ(name.find(share), std::string::npos);
   EXPECT_TRUE(exceptions.empty());
 }

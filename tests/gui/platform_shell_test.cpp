@@ -1,7 +1,6 @@
-// The program-wide small-icon list, icon indices of paths, and links handed to the opener.
+// The program-wide small-icon list, the icons of directories, and links handed to the opener.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +9,6 @@
 #include <QPixmap>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,7 +24,7 @@ class ShellIcons : public ::testing::Test {
   void SetUp() override {
     dir_ = tree_.Path().substr(0, tree_.Path().size() - 1);
     if (const char* home = std::getenv("HOME")) savedHome_ = home;
-    for (const char* sub : {"/plain", "/other", "/home-of-test", "/drive", "/cd", "/usb", "/net"})
+    for (const char* sub : {"/plain", "/home-of-test", "/drive", "/cd", "/usb", "/net"})
       ASSERT_EQ(mkdir((dir_ + sub).c_str(), 0700), 0);
   }
   void TearDown() override {
@@ -35,11 +33,6 @@ class ShellIcons : public ::testing::Test {
       unsetenv("HOME");
     else
       setenv("HOME", savedHome_.c_str(), 1);
-  }
-  void MakeFile(const std::string& name, mode_t mode = 0600) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path) << "content";
-    chmod(path.c_str(), mode);
   }
   // Drives below the temporary directory, with the types a real machine would report.
   void UseTemporaryDrives() {
@@ -71,94 +64,91 @@ bool HasVisiblePixels(const QPixmap& pixmap) {
   return false;
 }
 
-TEST_F(ShellIcons, TheListExistsAndHoldsSixteenPixelIcons) {
+// A directory and the icon it should get.
+struct PathIcon {
+  std::string Path;
+  platform::IconKind Kind;
+};
+template <std::size_t N>
+void ExpectIcons(const PathIcon (&cases)[N]) {
+  for (const PathIcon& c : cases) EXPECT_EQ(platform::DirectoryIconKind(c.Path), c.Kind) << c.Path;
+}
+
+constexpr platform::IconKind kKinds[] = {
+    platform::IconKind::Folder,         platform::IconKind::Home,    platform::IconKind::HardDisk,
+    platform::IconKind::RemovableMedia, platform::IconKind::Optical, platform::IconKind::Remote};
+
+TEST_F(ShellIcons, TheListHoldsADistinctSixteenPixelIconForEveryKind) {
   EXPECT_NE(platform::SystemSmallImageList(), nullptr);
   EXPECT_EQ(platform::SmallIconSize(), 16);
-  const int folder = platform::SmallIconIndex(dir_ + "/plain");
-  ASSERT_GT(folder, 0);
-  EXPECT_LT(folder, platform::SmallIconCount());
-  const QPixmap pixmap = platform::SmallIcon(folder);
-  ASSERT_FALSE(pixmap.isNull());
-  EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QSize(16, 16));
-  EXPECT_TRUE(HasVisiblePixels(pixmap));
+  EXPECT_EQ(platform::SmallIconIndex(platform::IconKind::None), 0);
+  std::vector<QImage> seen;
+  for (const platform::IconKind kind : kKinds) {
+    const int index = platform::SmallIconIndex(kind);
+    SCOPED_TRACE(index);
+    ASSERT_GT(index, 0);
+    EXPECT_LT(index, platform::SmallIconCount());
+    EXPECT_EQ(platform::SmallIconIndex(kind), index);  // asked again: the same
+    const QPixmap pixmap = platform::SmallIcon(index);
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QSize(16, 16));
+    EXPECT_TRUE(HasVisiblePixels(pixmap));
+    for (const QImage& other : seen) EXPECT_NE(pixmap.toImage(), other);
+    seen.push_back(pixmap.toImage());
+  }
   EXPECT_TRUE(platform::SmallIcon(0).isNull());
   EXPECT_TRUE(platform::SmallIcon(-1).isNull());
   EXPECT_TRUE(platform::SmallIcon(platform::SmallIconCount()).isNull());
 }
 
-TEST_F(ShellIcons, DirectoriesShareTheFolderIconAndMissingPathsHaveNone) {
-  const int folder = platform::SmallIconIndex(dir_ + "/plain");
-  ASSERT_GT(folder, 0);
-  EXPECT_EQ(platform::SmallIconIndex(dir_ + "/other"), folder);
-  EXPECT_EQ(platform::SmallIconIndex(dir_ + "/other/"), folder);
-  EXPECT_EQ(platform::SmallIconIndex(dir_ + "/plain"), folder);  // asked again: the same
-  EXPECT_EQ(platform::SmallIconIndex(dir_ + "/missing"), 0);
-  EXPECT_EQ(platform::SmallIconIndex(dir_ + "/plain/ "), 0);  // the grid's placeholder row
-  EXPECT_EQ(platform::SmallIconIndex(""), 0);
-  // Names that are not UTF-8 are found by their bytes.
-  const std::string odd = dir_ + "/\xff\xfe dir";
-  ASSERT_EQ(mkdir(odd.c_str(), 0700), 0);
-  EXPECT_EQ(platform::SmallIconIndex(odd), folder);
-}
-
-TEST_F(ShellIcons, TheHomeDirectoryHasItsOwnIcon) {
-  const int folder = platform::SmallIconIndex(dir_ + "/plain");
+// A directory's icon comes from its path, the environment and the drive table: the directory is
+// never looked at, so one that is gone, or on a disk that does not answer, costs no wait.
+TEST_F(ShellIcons, DirectoriesAreFoldersAndTheHomeDirectoryHasItsOwnIcon) {
   const std::string home = dir_ + "/home-of-test";
   setenv("HOME", home.c_str(), 1);
-  const int homeIcon = platform::SmallIconIndex(home);
-  EXPECT_GT(homeIcon, 0);
-  EXPECT_NE(homeIcon, folder);
-  EXPECT_EQ(platform::SmallIconIndex(home + "/"), homeIcon);
+  const PathIcon cases[] = {
+      {dir_ + "/plain", platform::IconKind::Folder},
+      {dir_ + "/plain/", platform::IconKind::Folder},
+      {dir_ + "/missing/", platform::IconKind::Folder},
+      {dir_ + "/\xff\xfe dir/", platform::IconKind::Folder},
+      {dir_ + "/home-of-test", platform::IconKind::Home},
+      {dir_ + "/home-of-test/", platform::IconKind::Home},
+      {dir_ + "/home-of-test/sub/", platform::IconKind::Folder},
+      {"", platform::IconKind::None},
+  };
+  ExpectIcons(cases);
   setenv("HOME", (home + "/").c_str(), 1);
-  EXPECT_EQ(platform::SmallIconIndex(home), homeIcon);
+  EXPECT_EQ(platform::DirectoryIconKind(home), platform::IconKind::Home);
 }
 
 TEST_F(ShellIcons, DriveRootsShowTheirDriveType) {
-  const int folder = platform::SmallIconIndex(dir_ + "/plain");
-  const int plainDriveDirectory = platform::SmallIconIndex(dir_ + "/drive/");
-  EXPECT_EQ(plainDriveDirectory, folder);  // not a drive yet
+  EXPECT_EQ(platform::DirectoryIconKind(dir_ + "/drive/"), platform::IconKind::Folder)
+      << "not a drive yet";
   UseTemporaryDrives();
-  const int fixed = platform::SmallIconIndex(dir_ + "/drive/");
-  const int optical = platform::SmallIconIndex(dir_ + "/cd/");
-  const int removable = platform::SmallIconIndex(dir_ + "/usb/");
-  const int remote = platform::SmallIconIndex(dir_ + "/net/");
-  const std::vector<int> indices = {folder, fixed, optical, removable, remote};
-  for (std::size_t i = 0; i < indices.size(); ++i) {
-    EXPECT_GT(indices[i], 0) << i;
-    for (std::size_t j = i + 1; j < indices.size(); ++j) EXPECT_NE(indices[i], indices[j]) << i;
-  }
-  EXPECT_EQ(platform::SmallIconIndex(dir_ + "/drive"), fixed);
-  // A directory inside a drive is a folder again.
-  ASSERT_EQ(mkdir((dir_ + "/drive/sub").c_str(), 0700), 0);
-  EXPECT_EQ(platform::SmallIconIndex(dir_ + "/drive/sub"), folder);
+  const PathIcon cases[] = {
+      {dir_ + "/drive/", platform::IconKind::HardDisk},
+      {dir_ + "/drive", platform::IconKind::HardDisk},
+      {dir_ + "/cd/", platform::IconKind::Optical},
+      {dir_ + "/usb/", platform::IconKind::RemovableMedia},
+      {dir_ + "/net/", platform::IconKind::Remote},
+      {dir_ + "/drive/sub/", platform::IconKind::Folder},  // inside a drive: a folder again
+  };
+  ExpectIcons(cases);
 }
 
-TEST_F(ShellIcons, FilesGetTheIconOfTheirTypeByNameOnly) {
-  MakeFile("notes.txt");
-  MakeFile("readme.txt");
-  MakeFile("photo.png");
-  MakeFile("run-me", 0700);
-  MakeFile("\xff.txt");
-  const int folder = platform::SmallIconIndex(dir_ + "/plain");
-  const int text = platform::SmallIconIndex(dir_ + "/notes.txt");
-  const int image = platform::SmallIconIndex(dir_ + "/photo.png");
-  const int program = platform::SmallIconIndex(dir_ + "/run-me");
-  EXPECT_GT(text, 0);
-  EXPECT_GT(image, 0);
-  EXPECT_GT(program, 0);
-  EXPECT_NE(text, folder);
-  EXPECT_NE(image, text);
-  EXPECT_NE(program, text);
-  EXPECT_EQ(platform::SmallIconIndex(dir_ + "/readme.txt"), text);
-  EXPECT_EQ(platform::SmallIconIndex(dir_ + "/\xff.txt"), text);
-  // A fifo is never opened: reading it would block until a writer came.
-  ASSERT_EQ(mkfifo((dir_ + "/pipe.txt").c_str(), 0600), 0);
-  EXPECT_GT(platform::SmallIconIndex(dir_ + "/pipe.txt"), 0);
-  // A link to a directory looks like the directory; a dangling link still exists.
-  ASSERT_EQ(symlink((dir_ + "/plain").c_str(), (dir_ + "/to-plain").c_str()), 0);
-  ASSERT_EQ(symlink((dir_ + "/gone").c_str(), (dir_ + "/dangling.txt").c_str()), 0);
-  EXPECT_EQ(platform::SmallIconIndex(dir_ + "/to-plain"), folder);
-  EXPECT_EQ(platform::SmallIconIndex(dir_ + "/dangling.txt"), text);
+TEST(DriveIcons, EachDriveTypeHasTheIconOfItsKindAndTheRestAHardDisk) {
+  const struct {
+    platform::DriveKind Type;
+    platform::IconKind Kind;
+  } cases[] = {
+      {platform::DRIVE_FIXED, platform::IconKind::HardDisk},
+      {platform::DRIVE_REMOVABLE, platform::IconKind::RemovableMedia},
+      {platform::DRIVE_CDROM, platform::IconKind::Optical},
+      {platform::DRIVE_REMOTE, platform::IconKind::Remote},
+      {platform::DRIVE_RAMDISK, platform::IconKind::HardDisk},
+      {platform::DRIVE_UNKNOWN, platform::IconKind::HardDisk},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::DriveIconKind(c.Type), c.Kind) << c.Type;
 }
 
 TEST(Links, TheOpenerReceivesTheExactText) {

@@ -13,7 +13,6 @@
 
 #include "gui/vcl_lists_support.h"
 #include "platform/Shell.h"
-#include "support/TempTree.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"
@@ -282,8 +281,7 @@ TEST(ImageList, IsEmptyButKeepsItsImageSizeUntilTheSystemListIsAttached) {
 }
 
 TEST(ImageList, DrawsTheIconTransparentlyAtItsPlaceAndNothingForIndexZero) {
-  testsupport::TempTree dir;
-  const int index = platform::SmallIconIndex(dir.Path());
+  const int index = platform::SmallIconIndex(platform::IconKind::Folder);
   ASSERT_GT(index, 0);
   TImageList images(nullptr);
   images.SetHandle(platform::SystemSmallImageList());

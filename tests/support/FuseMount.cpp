@@ -29,6 +29,8 @@ const char* ModeName(FuseMode mode) {
       return "failing-listing";
     case FuseMode::UnansweredPoll:
       return "unanswered-poll";
+    case FuseMode::Directories:
+      return "directories";
     default:
       return "silent";
   }
@@ -54,10 +56,12 @@ std::string MountNamespace(const std::string& pid) {
 
 }  // namespace
 
-FuseMount::FuseMount(std::string mountPoint, FuseMode mode) : mountPoint_(std::move(mountPoint)) {
+FuseMount::FuseMount(std::string mountPoint, FuseMode mode, std::chrono::milliseconds delay)
+    : mountPoint_(std::move(mountPoint)) {
   while (mountPoint_.size() > 1 && mountPoint_.back() == '/') mountPoint_.pop_back();
   if (!InPrivateMounts()) return;
   const pid_t parent = getpid();
+  const std::string delayText = std::to_string(delay.count());
   daemon_ = fork();
   if (daemon_ < 0) {
     error_ = std::string("fork: ") + std::strerror(errno);
@@ -68,7 +72,8 @@ FuseMount::FuseMount(std::string mountPoint, FuseMode mode) : mountPoint_(std::m
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(1);
     execl(VARNELO_TEST_FUSE_PROGRAM, VARNELO_TEST_FUSE_PROGRAM, ModeName(mode), mountPoint_.c_str(),
-          "-f", "-s", "-o", "subtype=sshfs,fsname=host:/dir", static_cast<char*>(nullptr));
+          "--delay-ms", delayText.c_str(), "-f", "-s", "-o", "subtype=sshfs,fsname=host:/dir",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   mounted_ = WaitForMount();

@@ -1,10 +1,11 @@
 // A file system of the tests' own (tests/fuse) mounted for the length of a check, that fails the
 // way a mount can fail a program: a network share whose server is gone, a listing that breaks
-// off, a file whose poll is never answered.
+// off, a file whose poll is never answered, a share that answers but slowly.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 
 #include "fuse/TestFuseLayout.h"
@@ -20,10 +21,14 @@ enum class FuseMode {
   FailingListing,
   // The root holds "file", which opens and reads "data\n"; a poll of it is never answered.
   UnansweredPoll,
+  // The root holds testfuse::kShareDirectories empty directories. The listing brings their names,
+  // which the kernel keeps; their attributes it never keeps, so every stat asks the share.
+  Directories,
 };
 
 // Mounts the file system on `mountPoint` (an existing directory) for as long as the object lives.
-// It looks like an sshfs share: type "fuse.sshfs", source "host:/dir".
+// It looks like an sshfs share: type "fuse.sshfs", source "host:/dir". With a `delay` it answers
+// each request that long after it came, one at a time, as a share that is alive but slow.
 //
 // Only in a process with mounts of its own, never in the machine's (a mount left behind by a
 // failed test would stay): a child of RunInChild or RunInChildWithin that called
@@ -42,7 +47,8 @@ enum class FuseMode {
 class FuseMount {
  public:
   // Starts the daemon and waits (at most 10 s) until the mount shows in /proc/self/mountinfo.
-  FuseMount(std::string mountPoint, FuseMode mode);
+  FuseMount(std::string mountPoint, FuseMode mode,
+            std::chrono::milliseconds delay = std::chrono::milliseconds(0));
   // Stop().
   ~FuseMount();
   FuseMount(const FuseMount&) = delete;

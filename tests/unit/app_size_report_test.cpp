@@ -100,6 +100,22 @@ TEST_F(SizeReportTest, MeasuresTheTargetAndEachSubdirectoryInTheListsOrder) {
   EXPECT_EQ(walks.Paths(), std::vector<std::string>{target}) << "one walk of the target";
 }
 
+// What each row of the grid shows beside its name is decided here, off the window's thread.
+TEST_F(SizeReportTest, EachSubdirectoryComesWithItsIcon) {
+  const char* saved = std::getenv("HOME");
+  const std::string savedHome = saved != nullptr ? saved : "";
+  setenv("HOME", (target + "beta").c_str(), 1);
+  const SizeReport report = MeasureSizeReport({target, 0, true});
+  if (saved != nullptr)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+  ASSERT_EQ(report.Subdirs.size(), 3u);
+  EXPECT_EQ(report.Subdirs[0].Icon, platform::IconKind::Folder);  // Alpha
+  EXPECT_EQ(report.Subdirs[1].Icon, platform::IconKind::Home);    // beta, the home directory
+  EXPECT_EQ(report.Subdirs[2].Icon, platform::IconKind::Folder);  // gamma
+}
+
 TEST_F(SizeReportTest, WithoutTheGridAndTheBarsNoSubdirectoryIsMeasured) {
   WalkLog walks;
   const SizeReport report = MeasureSizeReport({target, 0, false});

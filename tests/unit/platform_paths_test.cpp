@@ -167,6 +167,19 @@ TEST(PathParts, ClosingSlashAndLastNameOfEveryKindOfPath) {
   }
 }
 
+TEST(PathParts, SubdirectoryPathJoinsANameToItsDirectoryWithOneSlashEach) {
+  const struct {
+    std::string Dir;
+    std::string Name;
+    std::string Path;
+  } cases[] = {
+      {"/", "home", "/home/"},        {"/home/", "ola", "/home/ola/"},
+      {"/home", "ola", "/home/ola/"}, {"/home/ola/", "..", "/home/ola/../"},
+      {"/home/", "", "/home/"},       {"/tmp/", "\xff\xfe name ", "/tmp/\xff\xfe name /"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::SubdirectoryPath(c.Dir, c.Name), c.Path) << c.Dir;
+}
+
 TEST(PathParts, ParentPathDropsTheLastNameButNeverTheRoot) {
   EXPECT_EQ(platform::ParentPath("/sys/devices/block/sda/sda1"), "/sys/devices/block/sda");
   EXPECT_EQ(platform::ParentPath("/home/ola"), "/home");
