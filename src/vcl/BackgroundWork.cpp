@@ -1,5 +1,6 @@
 // The application object's background work: a worker thread, and a GUI thread that waits for it
-// with its windows painted and the user's input held; questions to disks that may not answer.
+// with its windows painted and the user's input held; what the user does to a control meanwhile,
+// which fires after the wait; questions to disks that may not answer.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
@@ -287,6 +288,11 @@ void TApplication::WhenNotWaiting(QObject* owner, std::function<void()> action) 
   }
   deferred_.push_back(
       std::make_shared<DeferredAction>(DeferredAction{GuardOf(owner), std::move(action)}));
+}
+
+void FireUserEvent(QObject* owner, std::function<void()> handler) {
+  if (Application == nullptr) return FireEvent(handler);
+  Application->WhenNotWaiting(owner, [handler = std::move(handler)] { FireEvent(handler); });
 }
 
 // What was asked meanwhile runs once the handler that waited has returned, in the order asked.

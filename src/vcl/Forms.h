@@ -171,10 +171,6 @@ class TApplication {
   bool Waiting() const { return current_ != nullptr; }
   // The last wait ended because the user stopped it (Escape).
   bool StoppedByUser() const { return stoppedByUser_; }
-  // Runs `action` now, or, while a wait is running, on this thread once it has ended, unless
-  // `owner` is gone by then: what the user asks of a control by other means than input (a
-  // screen reader's action) waits for the work as input does.
-  void WhenNotWaiting(QObject* owner, std::function<void()> action);
   // A function that any thread may call to have `action` run on this (the GUI) thread soon,
   // unless `owner` is gone by then. Made on the GUI thread.
   static std::function<void()> Poster(TControl* owner, std::function<void()> action);
@@ -190,6 +186,10 @@ class TApplication {
 
  private:
   friend class TForm;
+  friend void FireUserEvent(QObject* owner, std::function<void()> handler);
+  // Runs `action` now, or, while a wait is running, on this thread once it has ended, unless
+  // `owner` is gone by then (FireUserEvent's deferral).
+  void WhenNotWaiting(QObject* owner, std::function<void()> action);
   void Register(TForm* form);
   void Adopt(TForm* form);
   void Release(TForm* form);
