@@ -419,8 +419,8 @@ void ReadDriveLabels(const MountSnapshot& snapshot) {
       snapshot.Labels->Labels[i].State = LabelState::Read;
       continue;
     }
-    DiskTicket ticket =
-        BeginDiskCallOn(MountIdIn(snapshot.Entries, drive), DiskClock::now() + kDiskDeadline);
+    DiskTicket ticket = BeginDiskCallOn(MountIdIn(snapshot.Entries, drive),
+                                        DiskClock::now() + CurrentDiskTimings().Deadline);
     if (!ticket) {
       snapshot.Labels->Labels[i].State = LabelState::Unreadable;
       continue;

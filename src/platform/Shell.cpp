@@ -19,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/DiskCalls.h"
+#include "platform/BlockingDiskCalls.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 
@@ -212,8 +212,9 @@ int SmallIconIndex(const std::string& path) {
     return list->IndexOf(QString::fromLatin1(DriveIconName(GetDriveType(root))));
   // Asked on a disk thread for a short while: a painting window must not wait long on a disk
   // that does not answer (and one that has a call stuck is not asked at all: no icon).
-  const std::optional<std::optional<struct stat>> answer = CallDisk<std::optional<struct stat>>(
-      path, [path] { return StatFollowingLink(path); }, kQuickDiskDeadline);
+  const std::optional<std::optional<struct stat>> answer =
+      CallDiskBlocking<std::optional<struct stat>>(
+          path, [path] { return StatFollowingLink(path); }, CurrentDiskTimings().QuickDeadline);
   if (!answer || !*answer) return 0;
   const struct stat& st = **answer;
   if (S_ISDIR(st.st_mode)) {

@@ -98,8 +98,8 @@ void AskWhenFree(const Guard& guard, const std::string& path, const std::functio
                  const std::function<void()>& late) {
   platform::WhenDiskFree(path, [guard, path, work, late] {
     platform::RunOnDiskThread([guard, path, work, late] {
-      platform::DiskTicket ticket =
-          platform::BeginDiskCall(path, platform::DiskClock::now() + platform::kDiskDeadline);
+      platform::DiskTicket ticket = platform::BeginDiskCall(
+          path, platform::DiskClock::now() + platform::CurrentDiskTimings().Deadline);
       if (!ticket) {
         AskWhenFree(guard, path, work, late);
         return;
@@ -186,7 +186,7 @@ bool TApplication::RunWork(std::function<void(const std::atomic<bool>&)> work,
 bool TApplication::RunDiskWork(QObject* owner, const std::string& path, std::function<void()> work,
                                std::function<void()> late) {
   const Guard guard = GuardOf(owner);
-  const auto deadline = platform::DiskClock::now() + platform::kDiskDeadline;
+  const auto deadline = platform::DiskClock::now() + platform::CurrentDiskTimings().Deadline;
   auto ticket = std::make_shared<platform::DiskTicket>(platform::BeginDiskCall(path, deadline));
   if (!*ticket) {
     if (late) AskWhenFree(guard, path, work, late);

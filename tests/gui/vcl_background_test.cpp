@@ -24,6 +24,7 @@
 #include "gui/queued_input.h"
 #include "platform/DiskCalls.h"
 #include "platform/Drives.h"
+#include "support/ShortDiskTimings.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
@@ -351,6 +352,7 @@ class AskDiskTest : public ::testing::Test {
     for (int i = 0; i < 500 && platform::DiskCallsOut() > 0; ++i) QTest::qWait(10);
     platform::SetDriveOverrides({});
   }
+  const testsupport::ShortDiskTimings timings;
   std::promise<void> release;
   std::shared_future<void> gate = release.get_future().share();
 };
