@@ -24,8 +24,8 @@ using TKeyEvent = std::function<void(TObject* Sender, unsigned short& Key, TShif
 // Fires the handler of something the user did (a click, a choice, a change of selection, a
 // screen reader's action) through FireEvent: at once, or, while the application waits for work
 // (TApplication::RunInBackground, AskDisk), once the wait has ended, in the order the user acted,
-// unless `owner` is gone by then. The user's input is held during a wait anyway; this makes what
-// reaches a control by other ways (a screen reader, a modal window's input) wait alike, for every
+// unless `owner` is gone by then. The user's input is held during a wait anyway (InputHold); this
+// makes what reaches a control by other ways (a screen reader's action) wait alike, for every
 // control. Key handlers that answer through their Key argument fire at once instead: the control
 // acts on the answer, and keys come only as input.
 void FireUserEvent(QObject* owner, std::function<void()> handler);
