@@ -12,8 +12,8 @@ namespace testsupport {
 
 class ShortDiskTimings {
  public:
-  static constexpr platform::DiskTimings kTimings{.Deadline = std::chrono::milliseconds(300),
-                                                  .StopGrace = std::chrono::milliseconds(200)};
+  static constexpr platform::DiskTimings kTimings{.Deadline = std::chrono::milliseconds(200),
+                                                  .StopGrace = std::chrono::milliseconds(100)};
 
   ShortDiskTimings() { platform::SetDiskTimings(kTimings); }
   ~ShortDiskTimings() { platform::SetDiskTimings(before_); }
