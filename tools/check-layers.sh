@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks that the layers hold (STYLE.md): the program's units (src/app) use no Qt and make no
-# operating-system call; the component and chart layers (src/vcl, src/chart) make no
-# operating-system call and never name the program; the toolkit-free engines include nothing
-# that reaches a Qt header. Prints each breach as FILE:LINE and fails when there is one.
+# Checks that the layers hold (docs/ARCHITECTURE.md, "Layers"): the program's units (src/app) use
+# no Qt and make no operating-system call; the component and chart layers (src/vcl, src/chart)
+# make no operating-system call and never name the program; the toolkit-free engines include
+# nothing that reaches a Qt header. Prints each breach as FILE:LINE and fails when there is one.
 #
 #   tools/check-layers.sh [ROOT]        # ROOT: the source tree (default: this checkout)
 set -euo pipefail

@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/BlockingDiskCalls.h"
 #include "platform/DirSearch.h"
-#include "platform/DiskCalls.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 #include "vcl/Classes.h"
@@ -75,7 +75,7 @@ SizeReport MeasureSizeReport(const SizeReportRequest& request, const std::atomic
   SizeReport report;
   // The flag lives as long as the call (the ticket goes first); the gate only reads it.
   const std::shared_ptr<const std::atomic<bool>> stop(std::shared_ptr<void>(), cancel);
-  const platform::DiskTicket asked = platform::WaitAndBeginDiskCall(request.Target, stop);
+  const platform::DiskTicket asked = platform::BeginDiskCallBlocking(request.Target, stop);
   if (!asked) return report;  // told to stop while the disk was stuck
   // Both queries come before the walk, as the report has always made them.
   report.Capacity = DiskFigure(platform::DiskSize, request);

@@ -1,13 +1,16 @@
 #include "platform/DiskCalls.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "platform/BlockingDiskCalls.h"
 #include "platform/Drives.h"
 
 namespace platform {
@@ -108,7 +111,7 @@ class DiskGate {
       if (now > call.Deadline) stuck = true;
       if (call.Stop && call.Stop->load(std::memory_order_relaxed)) {
         if (!call.StopSeen) call.StopSeen = now;
-        if (now > *call.StopSeen + kStopGrace) stuck = true;
+        if (now > *call.StopSeen + CurrentDiskTimings().StopGrace) stuck = true;
       }
     }
     return stuck;
@@ -127,7 +130,22 @@ namespace {
 // the thread that made it), and a stuck call keeps only its own thread.
 std::atomic<int> g_callsOut{0};
 
+// The timings in force, in milliseconds: read on every thread that waits on a disk.
+std::atomic<std::int64_t> g_deadline{DiskTimings{}.Deadline.count()};
+std::atomic<std::int64_t> g_stopGrace{DiskTimings{}.StopGrace.count()};
+
 }  // namespace
+
+DiskTimings CurrentDiskTimings() {
+  using std::chrono::milliseconds;
+  return {.Deadline = milliseconds(g_deadline.load(std::memory_order_relaxed)),
+          .StopGrace = milliseconds(g_stopGrace.load(std::memory_order_relaxed))};
+}
+
+void SetDiskTimings(const DiskTimings& timings) {
+  g_deadline.store(timings.Deadline.count(), std::memory_order_relaxed);
+  g_stopGrace.store(timings.StopGrace.count(), std::memory_order_relaxed);
+}
 
 std::uint64_t MountKeyOf(const std::string& path) {
   return MountIdOf(path);
@@ -165,8 +183,8 @@ DiskTicket BeginDiskCallOn(std::uint64_t mountKey, DiskClock::time_point deadlin
   return DiskGate::Instance().Begin(mountKey, deadline, std::move(stop));
 }
 
-DiskTicket WaitAndBeginDiskCall(const std::string& path,
-                                std::shared_ptr<const std::atomic<bool>> stop) {
+DiskTicket BeginDiskCallBlocking(const std::string& path,
+                                 std::shared_ptr<const std::atomic<bool>> stop) {
   return DiskGate::Instance().WaitAndBegin(MountKeyOf(path), std::move(stop));
 }
 

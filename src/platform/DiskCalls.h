@@ -1,17 +1,19 @@
-// Calls that may reach a file system that does not answer (a network share whose server is gone
-// blocks every call that reaches it, for ever). Each such call runs on a thread of its own while
-// its caller waits for it until a deadline; a mount that has left a call waiting past its
-// deadline is not asked again until that call returns, so stuck threads never pile up.
+// The disk gate: calls that may reach a file system that does not answer (a network share whose
+// server is gone blocks every call that reaches it, for ever). Each such call runs on a thread of
+// its own, a disk thread, while its caller waits for it until a deadline; a mount that has left a
+// call out past its deadline is not asked again until that call returns, so stuck threads never
+// pile up.
+// This is what the ways of asking a disk build on, not one of them. Code on the GUI thread asks
+// through TApplication::AskDisk (vcl/Forms.h), which waits with the windows painted and brings a
+// late answer back to the GUI thread; a thread with no window to keep painted may block instead
+// (BlockingDiskCalls.h).
 #pragma once
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,10 +21,18 @@ namespace platform {
 
 using DiskClock = std::chrono::steady_clock;
 
-// How long the program waits for a disk before it takes the call as failed.
-inline constexpr std::chrono::milliseconds kDiskDeadline{2000};
-// How long work that was told to stop may take to end before its mount counts as stuck.
-inline constexpr std::chrono::milliseconds kStopGrace{1000};
+// How long the program waits on disks: the program runs with these; tests may set shorter ones.
+struct DiskTimings {
+  // How long a caller waits for a disk before it takes the call as failed.
+  std::chrono::milliseconds Deadline{2000};
+  // How long work that was told to stop may take to end before its mount counts as stuck.
+  std::chrono::milliseconds StopGrace{1000};
+};
+
+// The timings in force, read by every wait on a disk (on any thread).
+DiskTimings CurrentDiskTimings();
+// Test seam: replaces them; calls already out keep the deadlines they began with.
+void SetDiskTimings(const DiskTimings& timings);
 
 // The mount that holds `path` (an absolute path), from the mount table alone: no disk is touched.
 // Paths the program builds hold no links, so the longest mount point above a path is its mount.
@@ -51,7 +61,7 @@ class DiskTicket {
 };
 
 // A mount is stuck while one of its calls is out past its deadline, or was told to stop (its
-// `stop` flag) and has not ended within kStopGrace since.
+// `stop` flag) and has not ended within the stop grace since.
 bool DiskStuck(const std::string& path);
 
 // Begins a call on the mount of `path`: none when that mount is stuck. `stop`, when given, is the
@@ -63,11 +73,6 @@ DiskTicket BeginDiskCall(const std::string& path, DiskClock::time_point deadline
 DiskTicket BeginDiskCallOn(std::uint64_t mountKey, DiskClock::time_point deadline,
                            std::shared_ptr<const std::atomic<bool>> stop = nullptr);
 
-// Waits until the mount of `path` is not stuck, then begins a call on it (with no deadline but
-// `stop`'s); none when `stop` turned true first. For work the user started and may stop.
-DiskTicket WaitAndBeginDiskCall(const std::string& path,
-                                std::shared_ptr<const std::atomic<bool>> stop);
-
 // Runs `then` once the mount of `path` is not stuck: at once on this thread when it is not,
 // else on the thread whose call frees it. At most a few are kept for each mount: the oldest go.
 void WhenDiskFree(const std::string& path, std::function<void()> then);
@@ -75,43 +80,6 @@ void WhenDiskFree(const std::string& path, std::function<void()> then);
 // Runs `task` on a thread of its own (made here, so it shares this thread's view of the mounts and
 // its current directory), which may stay stuck in the kernel for as long as the disk does.
 void RunOnDiskThread(std::function<void()> task);
-
-// Runs `call` on a disk thread and waits for it until `wait` has passed. Nothing (without
-// running it) when the mount of `path` is stuck; nothing when it does not answer in time: it
-// then goes on alone, and its result is dropped. `call` must own what it uses.
-template <class Result>
-std::optional<Result> CallDisk(const std::string& path, std::function<Result()> call,
-                               std::chrono::milliseconds wait = kDiskDeadline) {
-  // Shared with the disk thread, which may still write it after the caller has given up.
-  struct Shared {
-    std::mutex Mutex;
-    std::condition_variable Ended;
-    bool Done = false;
-    std::optional<Result> Value;
-    DiskTicket Ticket;
-  };
-  const auto deadline = DiskClock::now() + wait;
-  auto shared = std::make_shared<Shared>();
-  shared->Ticket = BeginDiskCall(path, deadline);
-  if (!shared->Ticket) return std::nullopt;
-  RunOnDiskThread([shared, call = std::move(call)] {
-    std::optional<Result> value;
-    try {
-      value.emplace(call());
-    } catch (...) {
-      // Taken as a call that failed: the caller gets nothing.
-    }
-    shared->Ticket.Release();
-    std::lock_guard<std::mutex> lock(shared->Mutex);
-    shared->Value = std::move(value);
-    shared->Done = true;
-    shared->Ended.notify_all();
-  });
-  std::unique_lock<std::mutex> lock(shared->Mutex);
-  shared->Ended.wait_until(lock, deadline, [&shared] { return shared->Done; });
-  if (!shared->Done) return std::nullopt;
-  return std::move(shared->Value);
-}
 
 // Calls of the program's disk threads that have not returned yet (some may never return).
 int DiskCallsOut();

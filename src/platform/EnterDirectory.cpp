@@ -12,8 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/BlockingDiskCalls.h"
 #include "platform/DirEntries.h"
-#include "platform/DiskCalls.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -96,7 +96,7 @@ std::string Resolve(const std::string& path, std::string& resolved) {
       continue;
     }
     const std::string next = resolved + "/" + name;
-    const std::optional<Step> step = CallDisk<Step>(next, [next] { return LookAt(next); });
+    const std::optional<Step> step = CallDiskBlocking<Step>(next, [next] { return LookAt(next); });
     if (!step) return kNoAnswer;
     if (step->Error != 0) return SystemText(step->Error);
     if (step->LinkTarget) {
@@ -120,7 +120,7 @@ EnteredDirectory EnterDirectory(const std::string& path) {
   if (std::string failure = Resolve(path, resolved); !failure.empty()) return {false, failure};
   // A change that answers after the caller gave up must not move the process later on.
   auto abandoned = std::make_shared<std::atomic<bool>>(false);
-  const std::optional<int> error = CallDisk<int>(resolved, [resolved, abandoned] {
+  const std::optional<int> error = CallDiskBlocking<int>(resolved, [resolved, abandoned] {
     const int fd = OpenDirectory(resolved);
     if (fd < 0) return errno != 0 ? errno : EACCES;
     close(fd);

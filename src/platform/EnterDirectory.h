@@ -14,9 +14,10 @@ struct EnteredDirectory {
 
 // Makes `path` the process's current directory, resolved against the current one with every link
 // on its way followed, when it is a directory that can be opened for listing. Each name is looked
-// up through CallDisk on the mount that holds it (known only once the links before it are
+// up through CallDiskBlocking on the mount that holds it (known only once the links before it are
 // followed), so a disk that does not answer fails the call at the disk deadline and leaves the
-// current directory as it was.
+// current directory as it was. It blocks the calling thread meanwhile: for the start-up, before
+// any window exists.
 EnteredDirectory EnterDirectory(const std::string& path);
 
 }  // namespace platform

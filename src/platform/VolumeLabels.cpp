@@ -118,7 +118,7 @@ void ReadDriveLabels(const MountSnapshot& snapshot) {
       continue;
     }
     DiskTicket ticket =
-        BeginDiskCallOn(MountIdIn(snapshot.Entries, drive), DiskClock::now() + kDiskDeadline);
+        BeginDiskCallOn(MountIdIn(snapshot.Entries, drive), DiskClock::now() + CurrentDiskTimings().Deadline);
     if (!ticket) {
       snapshot.Labels->Labels[i].State = LabelState::Unreadable;
       continue;

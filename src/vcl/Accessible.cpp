@@ -38,9 +38,8 @@ class ComboBoxAccessible : public QAccessibleWidget {
   QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
   void doAction(const QString& action) override {
     if (action != showMenuAction() && action != pressAction()) return;
-    // Asked while the program is busy, it waits as input does.
     TComboBox* box = Box();
-    Application->WhenNotWaiting(box, [box] {
+    FireUserEvent(box, [box] {
       if (box->view() && box->view()->isVisible()) {
         box->hidePopup();
       } else {

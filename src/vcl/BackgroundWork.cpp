@@ -1,5 +1,6 @@
 // The application object's background work: a worker thread, and a GUI thread that waits for it
-// with its windows painted and the user's input held; questions to disks that may not answer.
+// with its windows painted and the user's input held; what the user does to a control meanwhile,
+// which fires after the wait; questions to disks that may not answer.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
@@ -97,8 +98,8 @@ void AskWhenFree(const Guard& guard, const std::string& path, const std::functio
                  const std::function<void()>& late) {
   platform::WhenDiskFree(path, [guard, path, work, late] {
     platform::RunOnDiskThread([guard, path, work, late] {
-      platform::DiskTicket ticket =
-          platform::BeginDiskCall(path, platform::DiskClock::now() + platform::kDiskDeadline);
+      platform::DiskTicket ticket = platform::BeginDiskCall(
+          path, platform::DiskClock::now() + platform::CurrentDiskTimings().Deadline);
       if (!ticket) {
         AskWhenFree(guard, path, work, late);
         return;
@@ -185,7 +186,7 @@ bool TApplication::RunWork(std::function<void(const std::atomic<bool>&)> work,
 bool TApplication::RunDiskWork(QObject* owner, const std::string& path, std::function<void()> work,
                                std::function<void()> late) {
   const Guard guard = GuardOf(owner);
-  const auto deadline = platform::DiskClock::now() + platform::kDiskDeadline;
+  const auto deadline = platform::DiskClock::now() + platform::CurrentDiskTimings().Deadline;
   auto ticket = std::make_shared<platform::DiskTicket>(platform::BeginDiskCall(path, deadline));
   if (!*ticket) {
     if (late) AskWhenFree(guard, path, work, late);
@@ -287,6 +288,11 @@ void TApplication::WhenNotWaiting(QObject* owner, std::function<void()> action) 
   }
   deferred_.push_back(
       std::make_shared<DeferredAction>(DeferredAction{GuardOf(owner), std::move(action)}));
+}
+
+void FireUserEvent(QObject* owner, std::function<void()> handler) {
+  if (Application == nullptr) return FireEvent(handler);
+  Application->WhenNotWaiting(owner, [handler = std::move(handler)] { FireEvent(handler); });
 }
 
 // What was asked meanwhile runs once the handler that waited has returned, in the order asked.

@@ -465,13 +465,13 @@ void TControl::SetFocus() {
 void TControl::HandleMousePress(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) pressed_ = true;
   const QPoint p = event->position().toPoint();
-  FireHandler(OnMouseDown, static_cast<TObject*>(this), ButtonOf(event), ShiftOf(event), p.x(),
-              p.y());
+  FireUserHandler(self_, OnMouseDown, static_cast<TObject*>(this), ButtonOf(event), ShiftOf(event),
+                  p.x(), p.y());
 }
 
 void TControl::HandleMouseMove(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  FireHandler(OnMouseMove, static_cast<TObject*>(this), ShiftOf(event), p.x(), p.y());
+  FireUserHandler(self_, OnMouseMove, static_cast<TObject*>(this), ShiftOf(event), p.x(), p.y());
 }
 
 void TControl::HandleMouseRelease(QMouseEvent* event, bool clicks) {
@@ -482,21 +482,22 @@ void TControl::HandleMouseRelease(QMouseEvent* event, bool clicks) {
   const TMouseButton button = ButtonOf(event);
   const TShiftState shift = ShiftOf(event);
   // The platform clicks before it reports the button's release.
-  if (click) FireHandler(OnClick, static_cast<TObject*>(this));
-  FireHandler(OnMouseUp, static_cast<TObject*>(this), button, shift, p.x(), p.y());
+  if (click) FireUserHandler(self_, OnClick, static_cast<TObject*>(this));
+  FireUserHandler(self_, OnMouseUp, static_cast<TObject*>(this), button, shift, p.x(), p.y());
 }
 
 void TControl::HandleMouseDoubleClick(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  if (event->button() == Qt::LeftButton) FireHandler(OnDblClick, static_cast<TObject*>(this));
-  FireHandler(OnMouseDown, static_cast<TObject*>(this), ButtonOf(event), ShiftOf(event), p.x(),
-              p.y());
+  if (event->button() == Qt::LeftButton)
+    FireUserHandler(self_, OnDblClick, static_cast<TObject*>(this));
+  FireUserHandler(self_, OnMouseDown, static_cast<TObject*>(this), ButtonOf(event), ShiftOf(event),
+                  p.x(), p.y());
 }
 
 void TControl::HandleMouseEnter() {
-  FireHandler(OnMouseEnter, static_cast<TObject*>(this));
+  FireUserHandler(self_, OnMouseEnter, static_cast<TObject*>(this));
 }
 
 void TControl::HandleMouseLeave() {
-  FireHandler(OnMouseLeave, static_cast<TObject*>(this));
+  FireUserHandler(self_, OnMouseLeave, static_cast<TObject*>(this));
 }

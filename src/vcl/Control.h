@@ -21,6 +21,22 @@ using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, unsigned short& Key, TShiftState Shift)>;
 
+// Fires the handler of something the user did (a click, a choice, a change of selection, a
+// screen reader's action) through FireEvent: at once, or, while the application waits for work
+// (TApplication::RunInBackground, AskDisk), once the wait has ended, in the order the user acted,
+// unless `owner` is gone by then. The user's input is held during a wait anyway (InputHold); this
+// makes what reaches a control by other ways (a screen reader's action) wait alike, for every
+// control. Key handlers that answer through their Key argument fire at once instead: the control
+// acts on the answer, and keys come only as input.
+void FireUserEvent(QObject* owner, std::function<void()> handler);
+
+// FireUserEvent for an event of `owner` (OnClick, OnChange, ...), which must be a member of it:
+// fires the handler bound when it fires, with `args`.
+template <class Handler, class... Args>
+void FireUserHandler(QObject* owner, const Handler& event, Args... args) {
+  FireUserEvent(owner, [&event, args...] { FireHandler(event, args...); });
+}
+
 class TControl : public TObject {
  public:
   explicit TControl(QWidget* self);

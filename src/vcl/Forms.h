@@ -24,9 +24,14 @@ class TApplication;
 // What a window shows while it waits for background work: a tick that may read the work's
 // running figures, first after FirstTick, then every TickEvery, on the waiting thread.
 struct TBackgroundWait {
+  // The ticks' times where a wait sets none of its own. Test seam (GUI thread): a test that
+  // waits for the first tick may make it come soon.
+  static inline std::chrono::milliseconds DefaultFirstTick{500};
+  static inline std::chrono::milliseconds DefaultTickEvery{250};
+
   std::function<void()> OnTick;
-  std::chrono::milliseconds FirstTick{500};
-  std::chrono::milliseconds TickEvery{250};
+  std::chrono::milliseconds FirstTick = DefaultFirstTick;
+  std::chrono::milliseconds TickEvery = DefaultTickEvery;
 };
 
 // A top-level window. Left/Top are the window's outer place on the screen; ClientWidth and
@@ -157,13 +162,13 @@ class TApplication {
   template <class Work>
   auto RunInBackground(Work work, TBackgroundWait wait = {})
       -> std::optional<std::invoke_result_t<Work&, const std::atomic<bool>&>>;
-  // Asks a question that may reach the disk that holds `path` (a listing, a change of
-  // directory): `work` runs on a disk thread while this thread waits as RunInBackground does,
-  // at most for the disk's deadline. Returns the answer; nothing when that disk is stuck (a
-  // call of it has not returned in time), when it does not answer in time, when Escape is
-  // pressed meanwhile or the program is ending. `late`, when given, then gets the answer on
-  // this thread as soon as it comes (from a stuck disk, once it is free again), unless `owner`
-  // is gone by then or the program has ended. `work` must own what it uses.
+  // The way code on the GUI thread asks a question that may reach the disk that holds `path` (a
+  // listing, a change of directory): `work` runs on a disk thread while this thread waits as
+  // RunInBackground does, at most for the disk's deadline. Returns the answer; nothing when that
+  // disk is stuck (a call of it has not returned in time), when it does not answer in time, when
+  // Escape is pressed meanwhile or the program is ending. `late`, when given, then gets the
+  // answer on this thread as soon as it comes (from a stuck disk, once it is free again), unless
+  // `owner` is gone by then or the program has ended. `work` must own what it uses.
   template <class Result>
   std::optional<Result> AskDisk(TControl* owner, const std::string& path,
                                 std::function<Result()> work,
@@ -171,10 +176,6 @@ class TApplication {
   bool Waiting() const { return current_ != nullptr; }
   // The last wait ended because the user stopped it (Escape).
   bool StoppedByUser() const { return stoppedByUser_; }
-  // Runs `action` now, or, while a wait is running, on this thread once it has ended, unless
-  // `owner` is gone by then: what the user asks of a control by other means than input (a
-  // screen reader's action) waits for the work as input does.
-  void WhenNotWaiting(QObject* owner, std::function<void()> action);
   // A function that any thread may call to have `action` run on this (the GUI) thread soon,
   // unless `owner` is gone by then. Made on the GUI thread.
   static std::function<void()> Poster(TControl* owner, std::function<void()> action);
@@ -190,6 +191,10 @@ class TApplication {
 
  private:
   friend class TForm;
+  friend void FireUserEvent(QObject* owner, std::function<void()> handler);
+  // Runs `action` now, or, while a wait is running, on this thread once it has ended, unless
+  // `owner` is gone by then (FireUserEvent's deferral).
+  void WhenNotWaiting(QObject* owner, std::function<void()> action);
   void Register(TForm* form);
   void Adopt(TForm* form);
   void Release(TForm* form);

@@ -12,8 +12,8 @@
 
 #include "platform/Locale.h"
 #include "vcl/Accessible.h"
+#include "vcl/Control.h"
 #include "vcl/ControlStrings.h"
-#include "vcl/Forms.h"
 #include "vcl/OwnerDraw.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Text.h"
@@ -183,9 +183,7 @@ TRect TListBox::ItemRect(int index) const {
 
 void TListBox::NotifyUserSelection(int indexBefore) {
   if (ItemIndex() == indexBefore || !OnClick) return;
-  Application->WhenNotWaiting(this, [this] {
-    if (OnClick) FireEvent([this] { OnClick(this); });
-  });
+  FireUserHandler(this, OnClick, static_cast<TObject*>(this));
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event) {
@@ -238,9 +236,7 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   QListWidget::mouseDoubleClickEvent(event);
   inDoubleClick_ = false;
   NotifyUserSelection(before);
-  Application->WhenNotWaiting(this, [this] {
-    if (OnDblClick) FireEvent([this] { OnDblClick(this); });
-  });
+  FireUserHandler(this, OnDblClick, static_cast<TObject*>(this));
   indexAfterPress_ = ItemIndex();
 }
 
@@ -352,9 +348,7 @@ TComboBox::TComboBox(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
     if (codeChanges_ > 0 || !OnChange) return;
-    Application->WhenNotWaiting(this, [this] {
-      if (OnChange) FireEvent([this] { OnChange(this); });
-    });
+    FireUserHandler(this, OnChange, static_cast<TObject*>(this));
   });
 }
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "vcl/Forms.h"
+#include "vcl/Control.h"
 #include "vcl/Text.h"
 #include "vcl/VirtualKeys.h"
 
@@ -33,9 +33,7 @@ TMenuItem::TMenuItem(QObject* owner) : QObject(owner), action_(new QAction(this)
     // A user's choice: an automatic check mark flips first, so the handler reads the new state.
     if (autoCheck_) checked_ = !checked_;
     SyncCheckMark();
-    Application->WhenNotWaiting(this, [this] {
-      if (OnClick) FireEvent([this] { OnClick(this); });
-    });
+    FireUserHandler(this, OnClick, static_cast<TObject*>(this));
   });
 }
 

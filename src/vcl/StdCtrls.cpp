@@ -1,8 +1,6 @@
 // TLabel, TEdit and TCheckBox; the list box and the combo box live in Lists.cpp.
 #include "vcl/StdCtrls.h"
 
-#include "vcl/Forms.h"
-
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -128,12 +126,8 @@ void TEdit::SetReadOnly(bool on) {
 
 TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent), TControl(this) {
   SetParentColor(true);
-  // A change that does not come from held input (a screen reader's action) waits for busy work
-  // as input does.
-  connect(this, &QCheckBox::toggled, this, [this](bool) {
-    Application->WhenNotWaiting(this,
-                                [this] { FireHandler(OnClick, static_cast<TObject*>(this)); });
-  });
+  connect(this, &QCheckBox::toggled, this,
+          [this](bool) { FireUserHandler(this, OnClick, static_cast<TObject*>(this)); });
 }
 
 void TCheckBox::SetCaption(const std::string& caption) {

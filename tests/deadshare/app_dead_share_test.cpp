@@ -17,6 +17,7 @@
 #include "support/FuseMount.h"
 #include "support/MainWindowTest.h"
 #include "support/ThreadsStarted.h"
+#include "support/ShortDiskTimings.h"
 
 namespace apptest {
 namespace {
@@ -75,8 +76,8 @@ TEST_F(DeadShareTest, TheShareBelowTheStartIsNeitherListedNorWalked) {
 }
 
 // Choosing the share: the window keeps painting while it waits, gives up on the share after the
-// deadline (the list of a directory that cannot be listed, the share still chosen), and another
-// drive can be chosen at once, within 3 s of choosing the share.
+// deadline, the program's own (the list of a directory that cannot be listed, the share still
+// chosen), and another drive can be chosen at once, within 3 s of choosing the share.
 TEST_F(DeadShareTest, ChoosingTheShareKeepsTheWindowPaintedAndLetsAnotherDriveBeChosen) {
   Start(start);
   WindowPaintCounter paints(Form1);
@@ -95,7 +96,7 @@ TEST_F(DeadShareTest, ChoosingTheShareKeepsTheWindowPaintedAndLetsAnotherDriveBe
   const Clock::duration busy = Choose(2);
   EXPECT_GT(paintsMeanwhile, 0) << "the window was not painted while it waited for the share";
   EXPECT_EQ(exposesMeanwhile, 1);
-  EXPECT_GE(busy, platform::kDiskDeadline);
+  EXPECT_GE(busy, platform::DiskTimings{}.Deadline) << "the program's own deadline";
   EXPECT_EQ(Form1->CurrentDirectory(), share);
   EXPECT_EQ(Form1->Edit1->Text(), share);
   EXPECT_EQ(ListEntries(), std::vector<std::string>{".."});
@@ -113,6 +114,8 @@ TEST_F(DeadShareTest, ChoosingTheShareKeepsTheWindowPaintedAndLetsAnotherDriveBe
 // A report of the share's root (its ".." and Ctrl+D) waits for the share, showing its target, and
 // Escape leaves it with the header as it was.
 TEST_F(DeadShareTest, AReportOfTheSharesRootIsLeftWithEscape) {
+  const testsupport::ShortDiskTimings timings;
+  const SoonRunningFigures soonFigures;
   Start(start);
   Choose(2);
   ASSERT_EQ(Form1->CurrentDirectory(), share);

@@ -18,6 +18,7 @@
 #include "platform/DirEntries.h"
 #include "platform/DiskCalls.h"
 #include "support/MainWindowTest.h"
+#include "support/ShortDiskTimings.h"
 
 namespace apptest {
 namespace {
@@ -98,6 +99,8 @@ class ListStates : public QObject {
 
 class DiskWaitTest : public MainWindowTest {
  protected:
+  const testsupport::ShortDiskTimings timings;
+  const SoonRunningFigures soonFigures;
   // Runs the event loop until `done` holds (bounded: a fault fails the test instead of hanging).
   template <class Done>
   static bool Eventually(Done done) {
@@ -161,12 +164,16 @@ TEST_F(DiskWaitTest, AReportShowsWhatItHasCountedSoFar) {
   Start(start);
   HeldOpening opening("held-here");
   std::vector<std::string> running;
-  WhenReady([&] { return Form1->Label8->Caption() == start + "target/"; },
-            [&] {
-              for (TLabel* label : {Form1->Label8, Form1->Label9, Form1->Label14, Form1->Label16})
-                running.push_back(label->Caption());
-              opening.Release();
-            });
+  // The figures follow the walk a few times a second: read them once they have come to the hold.
+  WhenReady(
+      [&] {
+        return Form1->Label8->Caption() == start + "target/" && Form1->Label14->Caption() == "1";
+      },
+      [&] {
+        for (TLabel* label : {Form1->Label8, Form1->Label9, Form1->Label14, Form1->Label16})
+          running.push_back(label->Caption());
+        opening.Release();
+      });
   ClickRow(IndexOf("target"));  // Auto
   EXPECT_EQ(running, (std::vector<std::string>{start + "target/", "10.00 B", "1", "0"}));
   EXPECT_EQ(Form1->Label9->Caption(), "15.00 B");

@@ -80,6 +80,7 @@ class HeldWalk {
 
 class ReportWaitTest : public MainWindowTest {
  protected:
+  const SoonRunningFigures soonFigures;
   // The centre of entry `index` of the directory list, in the main window.
   QPoint RowInWindow(int index) const {
     return Form1->ListBox1->viewport()->mapTo(Form1, RowCentre(index));

@@ -24,7 +24,9 @@
 #include "gui/queued_input.h"
 #include "platform/DiskCalls.h"
 #include "platform/Drives.h"
+#include "support/ShortDiskTimings.h"
 #include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 
 namespace {
 
@@ -264,11 +266,11 @@ TEST(BackgroundWork, AModalWindowShownDuringAWaitTakesItsInput) {
   EXPECT_EQ(w.log, (Log{"key a"})) << "input to other windows waited";
 }
 
-// What a screen reader asks of a control during a wait runs after it, in the order asked, and
-// only while its control lives; outside a wait it runs at once.
-TEST(BackgroundWork, ActionsAskedDuringAWaitRunAfterItInOrder) {
+// What the user asks of a control during a wait (a screen reader's action) runs after it, in the
+// order asked, and only while its control lives; outside a wait it runs at once.
+TEST(BackgroundWork, UserEventsDuringAWaitFireAfterItInOrder) {
   Log ran;
-  Application->WhenNotWaiting(nullptr, [&] { ran.push_back("at once"); });
+  FireUserEvent(nullptr, [&] { ran.push_back("at once"); });
   EXPECT_EQ(ran, (Log{"at once"}));
 
   auto kept = std::make_unique<QObject>();
@@ -276,9 +278,9 @@ TEST(BackgroundWork, ActionsAskedDuringAWaitRunAfterItInOrder) {
   HeldWork held;
   Log ranDuring{"not run"};
   const auto during = [&] {
-    Application->WhenNotWaiting(kept.get(), [&] { ran.push_back("first"); });
-    Application->WhenNotWaiting(gone.get(), [&] { ran.push_back("gone"); });
-    Application->WhenNotWaiting(kept.get(), [&] { ran.push_back("second"); });
+    FireUserEvent(kept.get(), [&] { ran.push_back("first"); });
+    FireUserEvent(gone.get(), [&] { ran.push_back("gone"); });
+    FireUserEvent(kept.get(), [&] { ran.push_back("second"); });
     gone.reset();
     ranDuring = ran;
     held.release.set_value();
@@ -287,6 +289,35 @@ TEST(BackgroundWork, ActionsAskedDuringAWaitRunAfterItInOrder) {
   EXPECT_EQ(ranDuring, (Log{"at once"}));
   QCoreApplication::processEvents();
   EXPECT_EQ(ran, (Log{"at once", "first", "second"}));
+}
+
+// The component base defers the mouse events of every control, so a control that adds nothing of
+// its own (a label) waits too: a click that reaches it during a wait fires after it, press,
+// click and release in order; the handler bound by then is the one that fires.
+TEST(BackgroundWork, AClickThatReachesAControlDuringAWaitFiresAfterIt) {
+  TForm form(nullptr);
+  TLabel* label = NewComponent<TLabel>(&form);
+  label->SetBounds(0, 0, 80, 20);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  Log fired;
+  label->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+    fired.push_back("down");
+  };
+  label->OnClick = [&](TObject*) { fired.push_back("bound before"); };
+  label->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { fired.push_back("up"); };
+  HeldWork held;
+  Log firedDuring{"not run"};
+  const auto during = [&] {
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(10, 10));
+    label->OnClick = [&](TObject*) { fired.push_back("click"); };
+    firedDuring = fired;
+    held.release.set_value();
+  };
+  ASSERT_TRUE(Application->RunInBackground(held.Work(during)).has_value());
+  EXPECT_EQ(firedDuring, Log{});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fired, (Log{"down", "click", "up"}));
 }
 
 TEST(BackgroundWork, TicksComeWhileTheWorkRunsAndStopWithIt) {
@@ -321,6 +352,7 @@ class AskDiskTest : public ::testing::Test {
     for (int i = 0; i < 500 && platform::DiskCallsOut() > 0; ++i) QTest::qWait(10);
     platform::SetDriveOverrides({});
   }
+  const testsupport::ShortDiskTimings timings;
   std::promise<void> release;
   std::shared_future<void> gate = release.get_future().share();
 };

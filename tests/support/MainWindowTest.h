@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,6 +46,25 @@ class WindowPaintCounter : public QObject {
 
  private:
   QWidget* window_;
+};
+
+// While it lives, a wait's running figures show soon instead of after half a second, for a test
+// that waits for them.
+class SoonRunningFigures {
+ public:
+  SoonRunningFigures() {
+    TBackgroundWait::DefaultFirstTick = std::chrono::milliseconds(20);
+    TBackgroundWait::DefaultTickEvery = std::chrono::milliseconds(20);
+  }
+  ~SoonRunningFigures() {
+    TBackgroundWait::DefaultFirstTick = before_.FirstTick;
+    TBackgroundWait::DefaultTickEvery = before_.TickEvery;
+  }
+  SoonRunningFigures(const SoonRunningFigures&) = delete;
+  SoonRunningFigures& operator=(const SoonRunningFigures&) = delete;
+
+ private:
+  const TBackgroundWait before_;
 };
 
 // Starts Form1 (and Form3) with the current directory at `startDir`; the drives are "/" and

@@ -11,8 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/BlockingDiskCalls.h"
 #include "platform/DiskCalls.h"
 #include "platform/Drives.h"
+#include "support/ShortDiskTimings.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ TEST(MountOfAPath, IsTheLongestMountPointAboveItAndTheLastMountedThere) {
 
 TEST(DiskCalls, AnAnswerInTimeIsReturnedAndAMountIsNotStuckByIt) {
   FakeMounts mounts(100);
-  const std::optional<int> answer = platform::CallDisk<int>(
+  const std::optional<int> answer = platform::CallDiskBlocking<int>(
       "/t/a/x/", [] { return 42; }, 2000ms);
   EXPECT_EQ(answer, 42);
   EXPECT_FALSE(platform::DiskStuck("/t/a/x/"));
@@ -111,16 +113,16 @@ TEST(DiskCalls, AnAnswerInTimeIsReturnedAndAMountIsNotStuckByIt) {
 TEST(DiskCalls, AMountWithAStuckCallIsNotAskedAgainUntilThatCallReturns) {
   FakeMounts mounts(200);
   Blocker stuck;
-  EXPECT_EQ(platform::CallDisk<int>("/t/b/share/", stuck.Call(1), 50ms), std::nullopt);
+  EXPECT_EQ(platform::CallDiskBlocking<int>("/t/b/share/", stuck.Call(1), 50ms), std::nullopt);
   EXPECT_TRUE(platform::DiskStuck("/t/b/"));
   EXPECT_TRUE(platform::DiskStuck("/t/b/other/dir/"));
   EXPECT_FALSE(platform::DiskStuck("/t/a/"));
 
   std::atomic<int> madeOnStuck{0};
-  EXPECT_EQ(platform::CallDisk<int>(
+  EXPECT_EQ(platform::CallDiskBlocking<int>(
                 "/t/b/other/", [&] { return ++madeOnStuck; }, 2000ms),
             std::nullopt);
-  EXPECT_EQ(platform::CallDisk<int>(
+  EXPECT_EQ(platform::CallDiskBlocking<int>(
                 "/t/a/", [] { return 7; }, 2000ms),
             7);
   EXPECT_EQ(madeOnStuck, 0);
@@ -145,7 +147,7 @@ TEST(DiskCalls, AMountWithAStuckCallIsNotAskedAgainUntilThatCallReturns) {
     return told.size() == 2;
   }));
   EXPECT_EQ(told, (std::vector<std::string>{"first", "second"}));
-  EXPECT_EQ(platform::CallDisk<int>(
+  EXPECT_EQ(platform::CallDiskBlocking<int>(
                 "/t/b/other/", [&] { return ++madeOnStuck; }, 2000ms),
             1);
 
@@ -158,13 +160,14 @@ TEST(DiskCalls, AMountWithAStuckCallIsNotAskedAgainUntilThatCallReturns) {
 // it is told to stop; work told to stop that does not end within its grace leaves its mount stuck.
 TEST(DiskCalls, WorkWaitsForAStuckMountAndMayBeStoppedMeanwhile) {
   FakeMounts mounts(300);
+  const testsupport::ShortDiskTimings timings;
   Blocker stuck;
-  EXPECT_EQ(platform::CallDisk<int>("/t/b/", stuck.Call(1), 20ms), std::nullopt);
+  EXPECT_EQ(platform::CallDiskBlocking<int>("/t/b/", stuck.Call(1), 20ms), std::nullopt);
 
   auto stop = std::make_shared<std::atomic<bool>>(false);
   std::atomic<bool> gotTicket{false}, returned{false};
   std::thread waiter([&] {
-    gotTicket = static_cast<bool>(platform::WaitAndBeginDiskCall("/t/b/x/", stop));
+    gotTicket = static_cast<bool>(platform::BeginDiskCallBlocking("/t/b/x/", stop));
     returned = true;
   });
   std::this_thread::sleep_for(100ms);
@@ -175,7 +178,7 @@ TEST(DiskCalls, WorkWaitsForAStuckMountAndMayBeStoppedMeanwhile) {
 
   auto go = std::make_shared<std::atomic<bool>>(false);
   std::thread starter([&] {
-    platform::DiskTicket ticket = platform::WaitAndBeginDiskCall("/t/b/x/", go);
+    platform::DiskTicket ticket = platform::BeginDiskCallBlocking("/t/b/x/", go);
     gotTicket = static_cast<bool>(ticket);
   });
   stuck.LetGo();
@@ -183,12 +186,12 @@ TEST(DiskCalls, WorkWaitsForAStuckMountAndMayBeStoppedMeanwhile) {
   EXPECT_TRUE(gotTicket) << "it starts once the stuck call has returned";
 
   auto toldToStop = std::make_shared<std::atomic<bool>>(false);
-  platform::DiskTicket slow = platform::WaitAndBeginDiskCall("/t/a/", toldToStop);
+  platform::DiskTicket slow = platform::BeginDiskCallBlocking("/t/a/", toldToStop);
   ASSERT_TRUE(slow);
   EXPECT_FALSE(platform::DiskStuck("/t/a/")) << "work that runs long is not stuck";
   *toldToStop = true;
   EXPECT_FALSE(platform::DiskStuck("/t/a/")) << "it gets its grace to end";
-  std::this_thread::sleep_for(platform::kStopGrace + 100ms);
+  std::this_thread::sleep_for(timings.kTimings.StopGrace + 100ms);
   EXPECT_TRUE(platform::DiskStuck("/t/a/")) << "past its grace it counts as stuck";
   slow.Release();
   EXPECT_FALSE(platform::DiskStuck("/t/a/"));
@@ -201,7 +204,7 @@ TEST(DiskCalls, CallsOutAreCountedUntilTheyReturn) {
   ASSERT_TRUE(Eventually([] { return platform::DiskCallsOut() == 0; }));
   const int before = platform::DiskCallsOut();
   Blocker stuck;
-  EXPECT_EQ(platform::CallDisk<int>("/t/b/", stuck.Call(1), 20ms), std::nullopt);
+  EXPECT_EQ(platform::CallDiskBlocking<int>("/t/b/", stuck.Call(1), 20ms), std::nullopt);
   EXPECT_EQ(platform::DiskCallsOut(), before + 1);
   stuck.LetGo();
   EXPECT_TRUE(Eventually([&] { return platform::DiskCallsOut() == before; }));

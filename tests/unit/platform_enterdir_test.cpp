@@ -23,6 +23,7 @@
 #include "platform/Paths.h"
 #include "support/ChildProcess.h"
 #include "support/FuseMount.h"
+#include "support/ShortDiskTimings.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -137,6 +138,7 @@ TEST_F(EnterDirectoryTest, ALinkIntoAShareThatDoesNotAnswerLeavesTheLinksOwnDisk
     if (!testsupport::EnterPrivateMountNamespace()) return std::string("-");
     // The table the parent opened shows the parent's mounts: read the child's own each time.
     platform::SetDriveOverrides({.MountInfo = [] { return MountTable(); }});
+    const testsupport::ShortDiskTimings timings;
     if (!testsupport::FuseMount::Available()) return std::string("-");
     testsupport::FuseMount silent(platform::WithoutClosingSlash(share.Path()),
                                   testsupport::FuseMode::Silent);
