@@ -119,6 +119,22 @@
         <source>Pomiar przerwany.</source>
         <translation>Measuring stopped.</translation>
     </message>
+    <message>
+        <source>Katalogi, których nie udało się odczytać: %1</source>
+        <translation>Directories that could not be read: %1</translation>
+    </message>
+    <message>
+        <source>Wpisy, które zniknęły podczas pomiaru: %1</source>
+        <translation>Entries that vanished while measuring: %1</translation>
+    </message>
+    <message>
+        <source>Otwórz w menedżerze plików</source>
+        <translation>Open in file manager</translation>
+    </message>
+    <message>
+        <source>Rozmiar na dysku</source>
+        <translation>Size on disk</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

@@ -24,7 +24,9 @@ std::string ReportSentence(const ReportFigures& figures) {
     sentence += separator + piece;
     separator = ", ";
   }
-  return sentence + ".";
+  sentence += ".";
+  for (const std::string& missing : figures.Missing) sentence += " " + missing + ".";
+  return sentence;
 }
 
 std::string ReportStoppedSentence() {

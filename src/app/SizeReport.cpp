@@ -28,23 +28,24 @@ void CallWalkHook(const std::string& path) {
   if (hook) hook(path);
 }
 
-// The subdirectories of `target` in the directory list's order, with the sizes of their trees and
-// their icons, decided here with the measuring so that the grid's drawing asks no disk.
+// The subdirectories of `target` in the directory list's order, with the figures of their trees
+// and their icons, decided here with the measuring so that the grid's drawing asks no disk.
 std::vector<SubdirSize> SortedSubdirs(const std::string& target,
                                       const platform::WalkBreakdown& breakdown) {
   TStringList names;
-  std::unordered_map<std::string, std::int64_t> bytes;  // names in one directory differ
+  // names in one directory differ
+  std::unordered_map<std::string, platform::WalkFigures> totals;
   for (const platform::SubtreeTotals& subdir : breakdown.Subdirs) {
     names.Add(subdir.Name);
-    bytes.emplace(subdir.Name, subdir.Totals.Bytes);
+    totals.emplace(subdir.Name, subdir.Totals);
   }
   names.Sort();
   std::vector<SubdirSize> subdirs;
   subdirs.reserve(static_cast<std::size_t>(names.Count()));
   for (int i = 0; i < names.Count(); ++i) {
     const std::string name = names.Strings(i);
-    subdirs.push_back(
-        {name, bytes[name], platform::DirectoryIconKind(platform::SubdirectoryPath(target, name))});
+    subdirs.push_back({name, totals[name],
+                       platform::DirectoryIconKind(platform::SubdirectoryPath(target, name))});
   }
   return subdirs;
 }

@@ -23,8 +23,8 @@ struct SizeReportRequest {
 };
 
 struct SubdirSize {
-  std::string Name;  // without path
-  std::int64_t Bytes = 0;
+  std::string Name;              // without path
+  platform::WalkFigures Totals;  // its whole tree's, as a walk of it alone counts them
   platform::IconKind Icon = platform::IconKind::None;  // what its row shows beside the name
 };
 

@@ -13,6 +13,7 @@ void TForm1::AnnounceReport(const HeaderTexts& texts) {
   figures.Files = texts.Files;
   figures.Dirs = texts.Dirs;
   figures.Share = texts.Share;
+  figures.Missing = texts.Missing;
   ReportAnnouncement->Tell(ReportSentence(figures));
 }
 

@@ -70,8 +70,10 @@ class ReportScope {
 class HeaderBefore {
  public:
   explicit HeaderBefore(std::vector<TLabel*> labels) : labels_(std::move(labels)) {
-    for (TLabel* label : labels_) captions_.push_back(label->Caption());
-    hint_ = labels_.front()->Hint();
+    for (TLabel* label : labels_) {
+      captions_.push_back(label->Caption());
+      hints_.push_back(label->Hint());
+    }
   }
   ~HeaderBefore() {
     if (settled_) return;
@@ -85,18 +87,20 @@ class HeaderBefore {
   HeaderBefore& operator=(const HeaderBefore&) = delete;
 
   void Restore() {
-    for (std::size_t i = 0; i < labels_.size(); ++i) labels_[i]->SetCaption(captions_[i]);
-    labels_.front()->SetHint(hint_);
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+      labels_[i]->SetCaption(captions_[i]);
+      labels_[i]->SetHint(hints_[i]);
+    }
     settled_ = true;
   }
   // The report's result takes the header's place.
   void Keep() { settled_ = true; }
 
  private:
-  std::vector<TLabel*> labels_;  // the path's label first: its hint is kept too
+  std::vector<TLabel*> labels_;
   std::vector<std::string> captions_;
-  std::string hint_;
-  bool settled_ = false;  // put back or replaced: nothing left to do
+  std::vector<std::string> hints_;  // the path's whole text, what a lower bound misses
+  bool settled_ = false;            // put back or replaced: nothing left to do
 };
 
 // The first entry equal to `text`: byte for byte if there is one (two names may differ only in
@@ -297,7 +301,7 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
   }
   header.Keep();
   // The window's totals as the report leaves them: a subdirectory pass ends with TotalBytes at 0.
-  TotalBytes = request.WithSubdirs ? 0 : report->Totals.Bytes;
+  TotalBytes = request.WithSubdirs ? 0 : ShownBytes(report->Totals, Sizes);
   FileCount = report->Totals.Files;
   DirCount = report->Totals.Dirs;
   const HeaderTexts texts = TextsOf(request.Target, *report);
@@ -311,7 +315,8 @@ void TForm1::ShowRunningFigures(const std::string& target, const platform::WalkP
   Label8->SetCaption(target);
   Label8->SetHint(target);
   const platform::WalkFigures figures = progress.Snapshot();
-  Label9->SetCaption(FormatSize(figures.Bytes));
+  Label9->SetCaption(FormatSize(ShownBytes(figures, Sizes)));
+  Label9->SetHint("");
   Label14->SetCaption(CountText(figures.Files));
   Label16->SetCaption(CountText(figures.Dirs));
   // The drive's figures and the share come with the result; an earlier report's would be wrong
@@ -321,8 +326,13 @@ void TForm1::ShowRunningFigures(const std::string& target, const platform::WalkP
 
 void TForm1::BlankStalePanes() {
   if (PieStale && ShowPie) Series1->Clear();
-  if (BarsStale && ShowBars) Series2->Clear();
+  if (BarsStale && ShowBars) {
+    Series2->Clear();
+    BarLowerBounds.clear();
+    ShownSubdirs.reset();
+  }
   if (ListStale && ShowList) {
+    ShownSubdirs.reset();
     GridIcons.clear();
     StringGrid1->SetRowCount(2);
     StringGrid1->SetCells(0, 1, "");
@@ -331,19 +341,23 @@ void TForm1::BlankStalePanes() {
 }
 
 TForm1::HeaderTexts TForm1::TextsOf(const std::string& target, const SizeReport& report) const {
+  // A figure that misses part of the tree shows as the lower bound it is.
+  const bool lowerBound = IsLowerBound(report.Totals);
+  const std::int64_t bytes = ShownBytes(report.Totals, Sizes);
   HeaderTexts texts;
   texts.Path = target;
-  texts.Size = FormatSize(report.Totals.Bytes);
+  texts.Size = MarkedText(FormatSize(bytes), lowerBound);
   texts.Capacity = FormatSize(report.Capacity);
-  texts.Files = CountText(report.Totals.Files);
-  texts.Dirs = CountText(report.Totals.Dirs);
+  texts.Files = MarkedText(CountText(report.Totals.Files), lowerBound);
+  texts.Dirs = MarkedText(CountText(report.Totals.Dirs), lowerBound);
   texts.Free = FormatSize(report.FreeSpace);
   // A failed or empty capacity has no share: the label stays empty.
   if (report.Capacity > 0) {
-    const long double share = static_cast<long double>(report.Totals.Bytes) * 100 /
-                              static_cast<long double>(report.Capacity);
-    texts.Share = ShareText(share, platform::DecimalSeparatorText()) + " %";
+    const long double share =
+        static_cast<long double>(bytes) * 100 / static_cast<long double>(report.Capacity);
+    texts.Share = MarkedText(ShareText(share, platform::DecimalSeparatorText()) + " %", lowerBound);
   }
+  texts.Missing = MissingLines(report.Totals);
   return texts;
 }
 
@@ -351,6 +365,9 @@ void TForm1::ShowReportHeader(const HeaderTexts& texts) {
   Label8->SetCaption(texts.Path);
   Label8->SetHint(texts.Path);
   Label9->SetCaption(texts.Size);
+  std::string missing;
+  for (const std::string& line : texts.Missing) missing += (missing.empty() ? "" : "\n") + line;
+  Label9->SetHint(missing);
   Label10->SetCaption(texts.Capacity);
   Label14->SetCaption(texts.Files);
   Label16->SetCaption(texts.Dirs);
@@ -359,7 +376,7 @@ void TForm1::ShowReportHeader(const HeaderTexts& texts) {
 }
 
 void TForm1::ShowReportPie(const SizeReport& report) {
-  const std::int64_t bytes = report.Totals.Bytes;
+  const std::int64_t bytes = ShownBytes(report.Totals, Sizes);
   Series1->Clear();
   Series1->AddPie(static_cast<double>(bytes), Translate("TForm1", "Rozmiar Katalogu "), clYellow);
   // The rest of the drive is never negative, also when the capacity is unknown.
@@ -369,6 +386,14 @@ void TForm1::ShowReportPie(const SizeReport& report) {
 }
 
 void TForm1::ShowReportSubdirs(const std::vector<SubdirSize>& subdirs) {
+  ShownSubdirs = subdirs;
+  ShownSubdirSizes = Sizes;
+  ShowSubdirRows();
+  ListStale = ListStale && !ShowList;
+  BarsStale = BarsStale && !ShowBars;
+}
+
+void TForm1::ShowSubdirRows() {
   Subdirs->Clear();
   if (ShowList) {
     SizeTexts->Clear();
@@ -376,18 +401,24 @@ void TForm1::ShowReportSubdirs(const std::vector<SubdirSize>& subdirs) {
     StringGrid1->Cols(1)->Clear();
     StringGrid1->SetRowCount(2);
   }
-  if (ShowBars) Series2->Clear();
+  if (ShowBars) {
+    Series2->Clear();
+    BarLowerBounds.clear();
+  }
   if (ShowList) GridIcons = {platform::IconKind::None};  // the header row
-  for (const SubdirSize& subdir : subdirs) {
+  for (const SubdirSize& subdir : InOrder(*ShownSubdirs, Order, ShownSubdirSizes)) {
+    const std::int64_t bytes = ShownBytes(subdir.Totals, ShownSubdirSizes);
+    const bool lowerBound = IsLowerBound(subdir.Totals);
     Subdirs->Add(subdir.Name);
     if (ShowList) {
-      SizeTexts->Add(FormatSize(subdir.Bytes));
+      SizeTexts->Add(MarkedText(FormatSize(bytes), lowerBound));
       GridIcons.push_back(subdir.Icon);
     }
-    if (ShowBars) Series2->Add(static_cast<double>(subdir.Bytes), subdir.Name, clDefault);
+    if (ShowBars) {
+      Series2->Add(static_cast<double>(bytes), subdir.Name, clDefault);
+      BarLowerBounds.push_back(lowerBound);
+    }
   }
-  ListStale = ListStale && !ShowList;
-  BarsStale = BarsStale && !ShowBars;
   if (ShowList) {
     if (Subdirs->Count() == 0) Subdirs->Add("");
     Subdirs->Insert(0, NameHeader());
@@ -398,6 +429,51 @@ void TForm1::ShowReportSubdirs(const std::vector<SubdirSize>& subdirs) {
     SizeTexts->Clear();
   }
   Subdirs->Clear();
+}
+
+// The order holds for the reports that follow; the rows shown are put in it at once, and the
+// grid's current row stays on the same subdirectory.
+void TForm1::StringGrid1FixedCellClick(TObject* /*Sender*/, int ACol, int /*ARow*/) {
+  if (ACol == 1) {
+    Order =
+        Order == SubdirOrder::LargestFirst ? SubdirOrder::SmallestFirst : SubdirOrder::LargestFirst;
+  } else {
+    Order = SubdirOrder::ByName;
+  }
+  ShowSortIndicator();
+  if (!ShownSubdirs || !ShowList) return;
+  const std::string current = StringGrid1->Cells(0, StringGrid1->Row());
+  ShowSubdirRows();
+  for (int row = 1; row < StringGrid1->RowCount(); ++row) {
+    if (StringGrid1->Cells(0, row) == current) StringGrid1->SetRow(row);
+  }
+}
+
+void TForm1::ShowSortIndicator() {
+  if (Order == SubdirOrder::ByName) {
+    StringGrid1->SetSortIndicator(-1, soNone);
+  } else {
+    StringGrid1->SetSortIndicator(1,
+                                  Order == SubdirOrder::LargestFirst ? soDescending : soAscending);
+  }
+}
+
+void TForm1::Rozmiarnadysku1Click(TObject* /*Sender*/) {
+  Sizes = Rozmiarnadysku1->Checked() ? SizeRule::OnDisk : SizeRule::Listed;
+  Pokarozmiarkatalogu1->Click();
+}
+
+void TForm1::StartWithSizeOnDisk() {
+  Rozmiarnadysku1->SetChecked(true);
+  Sizes = SizeRule::OnDisk;
+}
+
+void TForm1::Otwrzwmenederzeplikw1Click(TObject* /*Sender*/) {
+  const int index = ListBox1->ItemIndex();
+  if (index < 0) return;
+  platform::OpenInFileManager(
+      index == 0 ? CurrentDir
+                 : platform::SubdirectoryPath(CurrentDir, ListBox1->Items()->Strings(index)));
 }
 
 void TForm1::ComboBox1Change(TObject* /*Sender*/) {
@@ -598,8 +674,10 @@ void TForm1::Chart2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X
 
 std::string TForm1::BarSizeText(int index) const {
   const double value = Series2->XValue(index);
-  return FormatSize(BytesOf(value)) + " (" + GeneralText(value, platform::DecimalSeparatorText()) +
-         " b)";
+  const bool lowerBound = index >= 0 && index < static_cast<int>(BarLowerBounds.size()) &&
+                          BarLowerBounds[static_cast<std::size_t>(index)];
+  return MarkedText(FormatSize(BytesOf(value)), lowerBound) + " (" +
+         GeneralText(value, platform::DecimalSeparatorText()) + " b)";
 }
 
 void TForm1::Label12Click(TObject* /*Sender*/) {

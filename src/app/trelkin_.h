@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/PaneLayout.h"
+#include "app/ShownFigures.h"
 #include "app/SizeReport.h"
 #include "chart/Chart.h"
 #include "platform/Shell.h"
@@ -31,6 +32,7 @@ class TForm1 : public TForm {
 
   TPopupMenu* PopupMenu1;
   TMenuItem* Pokarozmiarkatalogu1;
+  TMenuItem* Otwrzwmenederzeplikw1;
   TPanel* Panel2;
   TListBox* ListBox1;
   TEdit* Edit1;
@@ -71,6 +73,8 @@ class TForm1 : public TForm {
   TSplitter* Splitter1;
   TSplitter* Splitter2;
   TMenuItem* Wykres21;
+  TMenuItem* N2;
+  TMenuItem* Rozmiarnadysku1;
   std::unique_ptr<TXPManifest> XPManifest1;
   TLabel* Label13;
   TLabel* Label14;
@@ -96,6 +100,16 @@ class TForm1 : public TForm {
                            TGridDrawState State);
   void FormResize(TObject* Sender);
   void Chart2MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  // Opens the selected directory (for "..", the current one) in the desktop's file manager.
+  void Otwrzwmenederzeplikw1Click(TObject* Sender);
+  // Switches every size between the listed size and the size on disk, and measures again.
+  void Rozmiarnadysku1Click(TObject* Sender);
+  // A click on the grid's header: "Rozmiar" sorts by size, largest first and then smallest first
+  // in turn; the name column goes back to name order.
+  void StringGrid1FixedCellClick(TObject* Sender, int ACol, int ARow);
+
+  // Checks "Rozmiar na dysku" before the first report, as the command line may ask.
+  void StartWithSizeOnDisk();
 
   // Read-only views of the window's own state, for the tests.
   const std::string& CurrentDirectory() const { return CurrentDir; }
@@ -108,12 +122,15 @@ class TForm1 : public TForm {
   bool PieShown() const { return ShowPie; }
   bool BarsShown() const { return ShowBars; }
   bool ListShown() const { return ShowList; }
+  SizeRule ShownSizes() const { return Sizes; }
+  SubdirOrder SubdirsOrder() const { return Order; }
 
   // A byte count as the window shows it: in the header, the grid and the bars' size lines, and as
   // the value screen readers read of each slice of the pie (the layout gives them that text).
   std::string FormatSize(std::int64_t bytes) const;
-  // The size line the bar info window shows for bar `index`, "1.50 KB (1536 b)", which screen
-  // readers also read as the bar's value.
+  // The size line the bar info window shows for bar `index`, "1.50 KB (1536 b)" ("> 1.50 KB
+  // (1536 b)" when its subdirectory misses something), which screen readers also read as the
+  // bar's value.
   std::string BarSizeText(int index) const;
 
   // Tells screen readers that a report was stopped before its end.
@@ -167,6 +184,8 @@ class TForm1 : public TForm {
     std::string Dirs;      // Label16
     std::string Free;      // Label18
     std::string Share;     // Label11, with its " %"; empty without a capacity
+    // What the figures miss, one line each (Label9's hint); none when they are whole.
+    std::vector<std::string> Missing;
   };
   HeaderTexts TextsOf(const std::string& target, const SizeReport& report) const;
   // The size report's display, from its result: the header labels and the share, the pie; the
@@ -174,6 +193,9 @@ class TForm1 : public TForm {
   void ShowReportHeader(const HeaderTexts& texts);
   void ShowReportPie(const SizeReport& report);
   void ShowReportSubdirs(const std::vector<SubdirSize>& subdirs);
+  // Fills the grid and the bars that are on from ShownSubdirs, in the chosen order.
+  void ShowSubdirRows();
+  void ShowSortIndicator();
   // While a report measures: its target and what has been counted so far.
   void ShowRunningFigures(const std::string& target, const platform::WalkProgress& progress);
   // Panes switched on since the last report filled them show nothing of an earlier one.
@@ -188,6 +210,13 @@ class TForm1 : public TForm {
   bool ShowPie = false;
   bool ShowBars = false;
   bool ShowList = false;
+  SizeRule Sizes = SizeRule::Listed;        // which size every figure shows
+  SubdirOrder Order = SubdirOrder::ByName;  // how the grid and the bars order the subdirectories
+  // What the grid and the bars that are on show: the last report's subdirectories in name order
+  // and the size they show; none once a pane shows nothing of it.
+  std::optional<std::vector<SubdirSize>> ShownSubdirs;
+  SizeRule ShownSubdirSizes = SizeRule::Listed;
+  std::vector<bool> BarLowerBounds;  // for each bar: its subdirectory misses something
   std::unique_ptr<TStringList> Subdirs;
   std::int32_t FileCount = 0;
   std::int32_t DirCount = 0;

@@ -169,6 +169,7 @@ void TForm1::CreateHeader() {
   SetWindowFont(Panel1->Font(), clWhite);
 
   Label9 = MakeLabel(Panel1, "Label9", 80, 56, 32, 14, "Label9");
+  Label9->SetShowHint(true);  // a lower bound's hint tells what it misses
   Label8 = MakeLabel(Panel1, "Label8", 80, 24, 169, 14, "Label8", false);
   Label8->SetAnchors(akLeft | akTop | akRight);
   Label8->SetShowHint(true);
@@ -316,11 +317,14 @@ void TForm1::CreateSubdirGrid() {
   StringGrid1->SetFixedColor(kWindowBlue);
   SetWindowFont(StringGrid1->Font(), clWhite);
   StringGrid1->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine |
-                          goRowSelect);
+                          goRowSelect | goFixedRowClick);
   StringGrid1->SetScrollBars(ssVertical);
   StringGrid1->SetVisible(false);
   StringGrid1->OnDrawCell = [this](TObject* s, int col, int row, const TRect& r,
                                    TGridDrawState st) { StringGrid1DrawCell(s, col, row, r, st); };
+  StringGrid1->OnFixedCellClick = [this](TObject* s, int col, int row) {
+    StringGrid1FixedCellClick(s, col, row);
+  };
 }
 
 // The context menus, bound to their controls once both exist.
@@ -331,6 +335,9 @@ void TForm1::CreateMenus() {
       MakeItem(PopupMenu1, "Pokarozmiarkatalogu1", Translate("TForm1", "Pokaż rozmiar katalogu"));
   Pokarozmiarkatalogu1->SetShortCut(ShortCut('D', ssCtrl));
   Pokarozmiarkatalogu1->OnClick = [this](TObject* s) { Pokarozmiarkatalogu1Click(s); };
+  Otwrzwmenederzeplikw1 = MakeItem(PopupMenu1, "Otwrzwmenederzeplikw1",
+                                   Translate("TForm1", "Otwórz w menedżerze plików"));
+  Otwrzwmenederzeplikw1->OnClick = [this](TObject* s) { Otwrzwmenederzeplikw1Click(s); };
 
   ImageList2 = NewComponent<TImageList>(this);
   ImageList2->SetName("ImageList2");
@@ -348,6 +355,11 @@ void TForm1::CreateMenus() {
     item->OnClick = [this](TObject* s) { Kolko1Click(s); };
   }
   Kolko1->SetChecked(true);
+  N2 = MakeItem(PopupMenu2, "N2", "-");
+  Rozmiarnadysku1 =
+      MakeItem(PopupMenu2, "Rozmiarnadysku1", Translate("TForm1", "Rozmiar na dysku"));
+  Rozmiarnadysku1->SetAutoCheck(true);
+  Rozmiarnadysku1->OnClick = [this](TObject* s) { Rozmiarnadysku1Click(s); };
 
   ListBox1->SetPopupMenu(PopupMenu1);
   for (TControl* pane : std::initializer_list<TControl*>{Panel5, Chart1, Chart2, StringGrid1}) {

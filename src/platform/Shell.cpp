@@ -205,6 +205,29 @@ void OpenLink(const std::string& url) {
       QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))));
 }
 
+std::string FileUrl(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                      (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                      byte == '~' || byte == '/';
+    if (kept) {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[byte >> 4];
+      url += kHex[byte & 0xF];
+    }
+  }
+  return url;
+}
+
+void OpenInFileManager(const std::string& dir) {
+  OpenLink(FileUrl(dir));
+}
+
 void SetLinkOpener(std::function<void(const std::string&)> opener) {
   std::lock_guard<std::mutex> lock(g_openerMutex);
   g_linkOpener = std::move(opener);

@@ -38,6 +38,11 @@ int SmallIconCount();
 
 // Opens a link with the desktop's handler, without a shell; the result is not looked at.
 void OpenLink(const std::string& url);
+// The file URL of `path` that gives back its bytes exactly: every byte but the unreserved ones
+// and '/' percent-encoded, so that a name with blanks, quotes or invalid UTF-8 survives.
+std::string FileUrl(const std::string& path);
+// Opens the directory `dir` in the desktop's file manager: OpenLink of its file URL.
+void OpenInFileManager(const std::string& dir);
 // Test seam: receives the links instead of opening them. Empty restores.
 void SetLinkOpener(std::function<void(const std::string&)> opener);
 

@@ -6,6 +6,8 @@
 #include "vcl/Announcement.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/GridAccessible.h"
+#include "vcl/Grids.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Text.h"
 
@@ -88,6 +90,7 @@ class AnnouncementAccessible : public QAccessibleWidget {
 QAccessibleInterface* ComponentFactory(const QString& /*className*/, QObject* object) {
   if (auto* box = dynamic_cast<TComboBox*>(object)) return new ComboBoxAccessible(box);
   if (auto* image = dynamic_cast<TImage*>(object)) return new ImageAccessible(image);
+  if (auto* grid = dynamic_cast<TStringGrid*>(object)) return NewGridAccessible(grid);
   if (auto* announcement = dynamic_cast<TAnnouncement*>(object)) {
     return new AnnouncementAccessible(announcement);
   }

@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <algorithm>
 
 #include "vcl/ControlStrings.h"
@@ -29,7 +31,8 @@ bool IsEmptyCell(const QTableWidgetItem* item) {
 }  // namespace
 
 // The fixed header row, drawn in the strip where Qt's column header would be, so it stays in
-// view while the rows scroll. It draws row 0 of the table through the grid's own cell drawing.
+// view while the rows scroll. It draws row 0 of the table through the grid's own cell drawing,
+// then the sort indicator as Qt's header draws it.
 class TStringGrid::FixedRowBar : public QHeaderView {
  public:
   explicit FixedRowBar(TStringGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
@@ -55,12 +58,26 @@ class TStringGrid::FixedRowBar : public QHeaderView {
       const int col = logicalIndex(visual);
       if (isSectionHidden(col)) continue;
       const QRect section(sectionViewportPosition(col), 0, sectionSize(col), viewport()->height());
-      if (section.intersects(event->rect())) grid_->PaintCell(&painter, section, col, 0);
+      if (!section.intersects(event->rect())) continue;
+      grid_->PaintCell(&painter, section, col, 0);
+      if (isSortIndicatorShown() && col == sortIndicatorSection())
+        PaintSortIndicator(&painter, section, col);
     }
   }
-  // The header row takes no clicks: no sorting, selecting or sizing of columns.
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+  // A left press and release on the same header cell is a click on it; the header row takes no
+  // other clicks: no selecting, moving or sizing of columns.
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    pressed_ = event->button() == Qt::LeftButton ? logicalIndexAt(event->position().toPoint()) : -1;
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    event->accept();
+    const int pressed = pressed_;
+    pressed_ = -1;
+    if (event->button() == Qt::LeftButton && pressed >= 0 &&
+        pressed == logicalIndexAt(event->position().toPoint()))
+      grid_->ClickFixedCell(pressed);
+  }
   void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
   // A right click on the header row opens the grid's context menu too.
@@ -74,7 +91,22 @@ class TStringGrid::FixedRowBar : public QHeaderView {
   }
 
  private:
+  // Where and how the style puts a sorted header's arrow, in the header's text colour (the
+  // grid's font), over what the cell drawing left.
+  void PaintSortIndicator(QPainter* painter, const QRect& section, int col) const {
+    QStyleOptionHeader option;
+    initStyleOptionForIndex(&option, col);
+    option.rect =
+        section.adjusted(0, 0, -grid_->VerticalLineWidth(), -grid_->HorizontalLineWidth());
+    const QColor text = ToQColor(grid_->Font()->Color());
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+      option.palette.setColor(role, text);
+    option.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &option, this);
+    style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, painter, this);
+  }
+
   TStringGrid* grid_;
+  int pressed_ = -1;  // the header cell a left press went to
 };
 
 class TStringGrid::Delegate : public QAbstractItemDelegate {
@@ -314,6 +346,25 @@ TRect TStringGrid::CellRect(int col, int row) const {
   const int left = origin.x() + columnViewportPosition(col);
   const int top = origin.y() + rowViewportPosition(row);
   return TRect{left, top, left + width, top + defaultRowHeight_};
+}
+
+void TStringGrid::SetSortIndicator(int col, TSortOrder order) {
+  if (col < 0 || col >= columnCount() || order == soNone) {
+    col = -1;
+    order = soNone;
+  }
+  sortColumn_ = col;
+  sortOrder_ = order;
+  fixedRowBar_->setSortIndicatorShown(col >= 0);
+  if (col >= 0)
+    fixedRowBar_->setSortIndicator(col,
+                                   order == soAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  fixedRowBar_->viewport()->update();
+}
+
+void TStringGrid::ClickFixedCell(int col) {
+  if (!(options_ & goFixedRowClick) || col < 0 || col >= columnCount() || fixedRows_ == 0) return;
+  FireUserHandler(this, OnFixedCellClick, static_cast<TObject*>(this), col, 0);
 }
 
 int TStringGrid::VerticalLineWidth() const {

@@ -13,6 +13,8 @@ enum TGridDrawStateFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 
 using TGridDrawState = unsigned;
 using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, const TRect& Rect,
                                           TGridDrawState State)>;
+// A click on a cell of the fixed (header) row.
+using TFixedCellClickEvent = std::function<void(TObject* Sender, int ACol, int ARow)>;
 
 enum TGridOption : unsigned {
   goFixedVertLine = 1,
@@ -22,13 +24,18 @@ enum TGridOption : unsigned {
   goRangeSelect = 16,
   goRowSelect = 32,
   goEditing = 64,
-  goColSizing = 128
+  goColSizing = 128,
+  goFixedRowClick = 256  // a click on a header cell fires OnFixedCellClick
 };
 using TGridOptions = unsigned;
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+// The order a column's header shows (the program sorts the rows; the grid only shows how).
+enum TSortOrder { soNone, soAscending, soDescending };
 
 // Row 0 of the table is the fixed header row (FixedRows 1): it is drawn in a strip above the
 // scrolled rows, so it stays in view, and it is never the current row. Cells keep raw bytes.
+// With goFixedRowClick a header cell is a button: a click on it, or a screen reader's press,
+// fires OnFixedCellClick; the header shows a sort indicator where the program sets one.
 class TStringGrid : public QTableWidget, public TControl {
  public:
   explicit TStringGrid(QWidget* parent);
@@ -64,8 +71,17 @@ class TStringGrid : public QTableWidget, public TControl {
   TCanvas* Canvas();
   // The rectangle of a cell in the control's client coordinates (the fixed row included).
   TRect CellRect(int col, int row) const;
+  // The sort indicator of the header row: on column `col` (none for -1 or soNone), drawn as the
+  // desktop's style draws a sorted column's header. The rows are not touched.
+  void SetSortIndicator(int col, TSortOrder order);
+  int SortColumn() const { return sortColumn_; }
+  TSortOrder SortOrder() const { return sortOrder_; }
+  // What a click on header cell `col` does: OnFixedCellClick, once the application is free for
+  // user events; nothing without goFixedRowClick.
+  void ClickFixedCell(int col);
 
   TDrawCellEvent OnDrawCell;
+  TFixedCellClickEvent OnFixedCellClick;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -97,6 +113,8 @@ class TStringGrid : public QTableWidget, public TControl {
   int defaultRowHeight_ = 24;
   TGridOptions options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
   TColor fixedColor_ = clBtnFace;
+  int sortColumn_ = -1;
+  TSortOrder sortOrder_ = soNone;
   bool horizontalScrolling_ = true;  // ScrollBars: both, until set
   TCanvas* canvas_ = nullptr;
   std::uint64_t emptiedGeneration_ = 0;  // counts the times a cell or row was emptied

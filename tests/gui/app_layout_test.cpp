@@ -111,15 +111,22 @@ TEST_P(RightClickTest, OpensTheMenuOfWhatIsUnderTheMouse) {
   EXPECT_EQ(OpenMenu(), expected->Menu());
   const QList<QAction*> actions = static_cast<QMenu*>(OpenMenu())->actions();
   if (c.sizeMenu) {
-    ASSERT_EQ(actions.size(), 1);
+    ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0]->text(), QString("Pokaż rozmiar katalogu"));
+    EXPECT_EQ(actions[1]->text(), QString("Otwórz w menedżerze plików"));
+    EXPECT_FALSE(actions[1]->isCheckable());
   } else {
-    ASSERT_EQ(actions.size(), 5);
+    ASSERT_EQ(actions.size(), 7);
     EXPECT_EQ(actions[0]->text(), QString("Widok :"));
     EXPECT_TRUE(actions[1]->isSeparator());
     EXPECT_EQ(actions[2]->isChecked(), c.pie);
     EXPECT_EQ(actions[3]->isChecked(), c.list);
     EXPECT_EQ(actions[4]->isChecked(), c.bars);
+    // Below a separator, the size every figure shows: the listed size unless checked.
+    EXPECT_TRUE(actions[5]->isSeparator());
+    EXPECT_EQ(actions[6]->text(), QString("Rozmiar na dysku"));
+    EXPECT_TRUE(actions[6]->isCheckable());
+    EXPECT_FALSE(actions[6]->isChecked());
   }
   EXPECT_EQ(Form1->ListBox1->ItemIndex(), 0) << "a right click leaves the selection alone";
   EXPECT_EQ(reports, 0);

@@ -67,12 +67,13 @@ TEST_F(MainWindowTest, TheStateFormCreateStartsFromAndWhatItLeaves) {
   EXPECT_TRUE(exceptions.empty());
 }
 
-TEST_F(MainWindowTest, AllFortyNineComponentsExistUnderTheirNames) {
+TEST_F(MainWindowTest, AllFiftyTwoComponentsExistUnderTheirNames) {
   Start(tree.Dir("start"));
   TForm1* f = Form1;
   const std::vector<std::pair<const char*, QObject*>> objects = {
       {"PopupMenu1", f->PopupMenu1},
       {"Pokarozmiarkatalogu1", f->Pokarozmiarkatalogu1},
+      {"Otwrzwmenederzeplikw1", f->Otwrzwmenederzeplikw1},
       {"Panel2", f->Panel2},
       {"ListBox1", f->ListBox1},
       {"Edit1", f->Edit1},
@@ -111,6 +112,8 @@ TEST_F(MainWindowTest, AllFortyNineComponentsExistUnderTheirNames) {
       {"Splitter1", f->Splitter1},
       {"Splitter2", f->Splitter2},
       {"Wykres21", f->Wykres21},
+      {"N2", f->N2},
+      {"Rozmiarnadysku1", f->Rozmiarnadysku1},
       {"Label13", f->Label13},
       {"Label14", f->Label14},
       {"Label15", f->Label15},
@@ -129,7 +132,7 @@ TEST_F(MainWindowTest, AllFortyNineComponentsExistUnderTheirNames) {
   EXPECT_EQ(f->Series2->Name(), "Series2");
   EXPECT_EQ(f->Series2->ParentChart(), f->Chart2);
   EXPECT_NE(f->XPManifest1, nullptr);
-  EXPECT_EQ(objects.size() + 3, 49u);
+  EXPECT_EQ(objects.size() + 3, 52u);
 
   // The tree of the layout: each control in its pane.
   const std::vector<std::pair<QWidget*, QWidget*>> parents = {
@@ -152,9 +155,11 @@ TEST_F(MainWindowTest, EveryHandlerIsBound) {
               f->ListBox1->OnDrawItem);
   EXPECT_TRUE(f->CheckBox1->OnClick && f->Label12->OnClick);
   EXPECT_TRUE(f->Pokarozmiarkatalogu1->OnClick && f->Kolko1->OnClick && f->Lista1->OnClick &&
-              f->Wykres21->OnClick);
-  EXPECT_TRUE(f->StringGrid1->OnDrawCell && f->Chart2->OnMouseMove);
-  EXPECT_FALSE(f->Widok1->OnClick || f->N1->OnClick);
+              f->Wykres21->OnClick && f->Otwrzwmenederzeplikw1->OnClick &&
+              f->Rozmiarnadysku1->OnClick);
+  EXPECT_TRUE(f->StringGrid1->OnDrawCell && f->StringGrid1->OnFixedCellClick &&
+              f->Chart2->OnMouseMove);
+  EXPECT_FALSE(f->Widok1->OnClick || f->N1->OnClick || f->N2->OnClick);
 
   // The About link opens the About window modally; it exists only while it is shown.
   bool shown = false;

@@ -31,6 +31,16 @@ TEST(ReportSentence, SaysTheNameSizeCountsAndShareLeavingOutWhatTheHeaderLeavesE
       {"a name with the figure's mark in it is said as it is",
        {"%1 i 50 %", "0,00 B", "0", "0", "0,00 %"},
        "Katalog %1 i 50 %: 0,00 B, plików: 0, podkatalogów: 0, 0,00 % dysku."},
+      {"a lower bound ends with what it misses",
+       {"src",
+        "> 1,50 KB",
+        "> 3",
+        "> 1",
+        "> 0,01 %",
+        {"Katalogi, których nie udało się odczytać: 2",
+         "Wpisy, które zniknęły podczas pomiaru: 1"}},
+       "Katalog src: > 1,50 KB, plików: > 3, podkatalogów: > 1, > 0,01 % dysku. Katalogi, których "
+       "nie udało się odczytać: 2. Wpisy, które zniknęły podczas pomiaru: 1."},
   };
   for (const SentenceCase& c : cases) {
     EXPECT_EQ(ReportSentence(c.figures), c.sentence) << c.what;

@@ -95,7 +95,7 @@ TEST_F(SizeReportTest, MeasuresTheTargetAndEachSubdirectoryInTheListsOrder) {
   const std::vector<std::int64_t> bytes = {25, 10, 1536};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(report.Subdirs[i].Name, names[i]);
-    EXPECT_EQ(report.Subdirs[i].Bytes, bytes[i]) << names[i];
+    EXPECT_EQ(report.Subdirs[i].Totals.Bytes, bytes[i]) << names[i];
   }
   EXPECT_EQ(walks.Paths(), std::vector<std::string>{target}) << "one walk of the target";
 }
@@ -194,7 +194,7 @@ std::string FiguresOfTheReport(const std::string& target) {
   const SizeReport report = MeasureSizeReport({target, 0, true});
   std::string out = testsupport::Text(report.Totals);
   for (const SubdirSize& subdir : report.Subdirs)
-    out += "|" + subdir.Name + " " + std::to_string(subdir.Bytes);
+    out += "|" + subdir.Name + " " + std::to_string(subdir.Totals.Bytes);
   return out;
 }
 
