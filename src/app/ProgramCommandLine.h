@@ -5,6 +5,8 @@
 
 #include "vcl/CommandLine.h"
 
+class TForm1;
+
 // The help's texts and the version.
 TCommandLineInfo ProgramCommandLineInfo();
 
@@ -14,3 +16,7 @@ TCommandLineInfo ProgramCommandLineInfo();
 // A directory that cannot be entered (missing, no directory, not readable, on a disk that does
 // not answer) leaves the current directory as it was, with one line on the error stream.
 std::optional<int> UseCommandLine(const TCommandLine& commandLine);
+
+// What the command line asks of the main window, made and not yet shown: "Rozmiar na dysku"
+// checked for --size-on-disk.
+void ApplyCommandLine(const TCommandLine& commandLine, TForm1& window);

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     // The installed desktop entry's name, so the desktop matches the window with the entry.
     Application->SetDesktopFileName(VARNELO_APP_ID);
     Application->CreateForm(Form1);
+    ApplyCommandLine(commandLine, *Form1);
     Application->CreateForm(Form3);
     Application->Run();
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -94,6 +95,8 @@ void Describe(QCommandLineParser& parser, const TCommandLineInfo& info, bool lis
   parser.setApplicationDescription(Text(info.Description));
   parser.addHelpOption();
   parser.addVersionOption();
+  for (const TCommandLineSwitch& program : info.Switches)
+    parser.addOption(QCommandLineOption(Text(program.Name), Text(program.Help)));
   for (const ToolkitOption& toolkit : kToolkitOptions) {
     QCommandLineOption option(QLatin1String(toolkit.Name), QLatin1String(toolkit.Help));
     if (toolkit.Value) option.setValueName(QLatin1String(toolkit.Value));
@@ -140,10 +143,18 @@ void TCommandLine::Parse(const std::vector<std::string>& raw, const TCommandLine
   } else if (const QStringList given = parser.positionalArguments(); given.size() > 1) {
     Warn(QStringLiteral("Unexpected argument '%1'.").arg(given[1]).toStdString());
     exitStatus_ = 1;
-  } else if (given.size() == 1) {
-    // The decoding keeps every byte apart, so equal texts come from equal bytes.
-    argument_ = raw[static_cast<std::size_t>(arguments.lastIndexOf(given[0]))];
+  } else {
+    if (given.size() == 1) {
+      // The decoding keeps every byte apart, so equal texts come from equal bytes.
+      argument_ = raw[static_cast<std::size_t>(arguments.lastIndexOf(given[0]))];
+    }
+    for (const TCommandLineSwitch& program : info.Switches)
+      if (parser.isSet(Text(program.Name))) switches_.push_back(program.Name);
   }
+}
+
+bool TCommandLine::IsSet(const std::string& name) const {
+  return std::find(switches_.begin(), switches_.end(), name) != switches_.end();
 }
 
 // Everything before the "--" that the parser takes for the end of the options, which is no

@@ -1,5 +1,6 @@
 // The command line of a program on the toolkit, read before the toolkit starts: the help, the
-// version, one optional argument, and the toolkit's own options, which pass on to the toolkit.
+// version, the program's own switches, one optional argument, and the toolkit's own options,
+// which pass on to the toolkit.
 #pragma once
 
 #include <deque>
@@ -8,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// An option of the program's own that takes no value ("--size-on-disk").
+struct TCommandLineSwitch {
+  std::string Name;  // without its dashes
+  std::string Help;
+};
+
 // What a program says of itself on its command line.
 struct TCommandLineInfo {
   std::string Name;  // --version prints it before the version
@@ -15,6 +22,7 @@ struct TCommandLineInfo {
   std::string Description;  // the line under the usage in the help
   std::string Argument;     // the optional argument's name in the help ("DIR")
   std::string ArgumentHelp;
+  std::vector<TCommandLineSwitch> Switches;  // listed in the help after the version
 };
 
 // Reads the command line at once, before anything connects to a display: the help and the version
@@ -33,6 +41,8 @@ class TCommandLine {
   std::optional<int> ExitStatus() const { return exitStatus_; }
   // The argument, byte for byte as it was given (a file name need not be valid UTF-8).
   const std::optional<std::string>& Argument() const { return argument_; }
+  // Whether the switch of that name (one of the program's Switches) was given.
+  bool IsSet(const std::string& name) const;
   // The command line for the toolkit's application: the program and everything before the end of
   // the options, so the toolkit takes out its own options, and no argument after "--" is ever
   // taken for one of them; each of them in the form the toolkit reads. Both live as long as this
@@ -51,6 +61,7 @@ class TCommandLine {
   std::string programName_;
   std::optional<int> exitStatus_;
   std::optional<std::string> argument_;
+  std::vector<std::string> switches_;  // those given
   int toolkitArgc_ = 0;
   std::vector<char*> toolkitArgv_;
   std::deque<std::string> owned_;  // toolkit arguments made here; a deque keeps them in place

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The program's command line, run as a user runs it. With no display at all (no DISPLAY,
 # WAYLAND_DISPLAY or QT_QPA_PLATFORM): --help, --help-all and --version answer on stdout and exit
-# 0; a mistake exits 1 with one line on stderr. On a private X server: the window opens in the
-# directory named (relative, through a link, after "--", among Qt's options, one of them -display
-# or --display=... naming the display); where that directory cannot be opened, or lies on a share that does not
-# answer (a FUSE file system that never answers, mounted in mounts of the check's own), the
-# window opens where the program was started, with one line on stderr. Where the program starts
-# is its current directory once it runs: it changes it only when the user picks a drive.
+# 0 (the help names --size-on-disk); a mistake exits 1 with one line on stderr. On a private X
+# server: the window opens in the directory named (relative, through a link, after "--", beside
+# --size-on-disk, among Qt's options, one of them -display or --display=... naming the display);
+# where that directory cannot be opened, or lies on a share that does not answer (a FUSE file
+# system that never answers, mounted in mounts of the check's own), the window opens where the
+# program was started, with one line on stderr. Where the program starts is its current directory
+# once it runs: it changes it only when the user picks a drive.
 #
 #   tests/cli/check-cli.sh PROGRAM VERSION [TEST_FUSE]  (the tests' own FUSE file system program)
 set -euo pipefail
@@ -53,6 +54,8 @@ for option in --help -h; do
   check "$option prints the usage" grep -qx "Usage: $program \[options\] \[DIR\]" "$work/help.out"
   check "$option names --version and DIR" grep -q -- "--version" "$work/help.out"
   check "$option names DIR" grep -q "^  DIR  " "$work/help.out"
+  check "$option names --size-on-disk" grep -q "^  --size-on-disk  Shows every size as the space" \
+    "$work/help.out"
   check "$option writes nothing on stderr" [ ! -s "$work/help.err" ]
 done
 answer help-all --help-all
@@ -64,6 +67,10 @@ check "an unknown option exits 1 (status $status)" [ "$status" -eq 1 ]
 check "an unknown option is named on stderr" \
   [ "$(cat "$work/unknown.err")" = "varnelo: Unknown option 'no-such-option'." ]
 check "an unknown option prints nothing on stdout" [ ! -s "$work/unknown.out" ]
+answer valued --size-on-disk=yes
+check "--size-on-disk with a value exits 1 (status $status)" [ "$status" -eq 1 ]
+check "--size-on-disk with a value is named on stderr" \
+  [ "$(cat "$work/valued.err")" = "varnelo: Unexpected value after '--size-on-disk'." ]
 answer two one two
 check "a second directory exits 1 (status $status)" [ "$status" -eq 1 ]
 check "a second directory is named on stderr" \
@@ -110,6 +117,9 @@ opens_in "-display naming the display" "$work/target/sub" \
 opens_in "--display=... naming the display" "$work/target" \
   env -u DISPLAY "$program" ../target "--display=$DISPLAY"
 opens_in "a directory after --" "$work/start/-dash" "$program" -- -dash
+opens_in "--size-on-disk before the directory" "$work/target" "$program" --size-on-disk ../target
+check "--size-on-disk: nothing on stderr" [ ! -s "$work/run.err" ]
+opens_in "--size-on-disk after the directory" "$work/target" "$program" ../target -size-on-disk
 
 for dir in missing ../file; do
   opens_in "$dir" "$work/start" "$program" "$dir"

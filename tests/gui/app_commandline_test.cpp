@@ -45,6 +45,7 @@ class CommandLineStartTest : public MainWindowTest {
     const std::optional<int> status = UseCommandLine(commandLine);
     if (!status) {
       Application->CreateForm(Form1);
+      ApplyCommandLine(commandLine, *Form1);
       Application->CreateForm(Form3);
     }
     return status;
@@ -117,12 +118,31 @@ TEST_F(CommandLineStartTest, ADirectoryThatCannotBeOpenedStartsWhereTheStartWoul
   }
 }
 
+// Every size is the listed size unless the command line asks for the size on disk; the view
+// menu's item then starts checked.
+TEST_F(CommandLineStartTest, SizeOnDiskStartsWithItsViewItemChecked) {
+  const std::string start = tree.Dir("drive/start");
+  tree.File("drive/start/sub/f", 100);
+  for (const bool onDisk : {false, true}) {
+    std::vector<std::string> arguments = {"-style", "fusion", "sub"};
+    if (onDisk) arguments.insert(arguments.begin() + 2, "--size-on-disk");
+    const std::string shown = ::testing::PrintToString(arguments);
+    ASSERT_EQ(StartWith(start, arguments), std::nullopt) << shown;
+    EXPECT_EQ(out.str() + err.str(), "") << shown;
+    EXPECT_EQ(Form1->Rozmiarnadysku1->Checked(), onDisk) << shown;
+    EXPECT_EQ(Form1->ShownSizes(), onDisk ? SizeRule::OnDisk : SizeRule::Listed) << shown;
+    EXPECT_EQ(Form1->CurrentDirectory(), start + "sub/") << shown;
+    CloseWindows();
+  }
+}
+
 TEST_F(CommandLineStartTest, TheHelpAndTheVersionEndTheStartBeforeAnyWindow) {
   const std::string start = tree.Dir("drive/start");
   EXPECT_EQ(StartWith(start, {"--version"}), 0);
   EXPECT_EQ(out.str(), std::string("Varnelo ") + kProgramVersion + "\n");
   EXPECT_EQ(StartWith(start, {"-platform", "offscreen", "--help"}), 0);
   EXPECT_NE(out.str().find("[options] [DIR]"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("--size-on-disk"), std::string::npos) << out.str();
   EXPECT_EQ(StartWith(start, {"--no-such-option", "sub"}), 1);
   EXPECT_EQ(err.str(), "varnelo: Unknown option 'no-such-option'.\n");
   EXPECT_EQ(Form1, nullptr);

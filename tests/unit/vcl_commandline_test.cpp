@@ -17,7 +17,8 @@ const TCommandLineInfo kInfo{.Name = "Tool",
                              .Version = "1.2.3",
                              .Description = "Looks at a directory.",
                              .Argument = "DIR",
-                             .ArgumentHelp = "The directory to look at."};
+                             .ArgumentHelp = "The directory to look at.",
+                             .Switches = {{"fast", "Looks quickly."}}};
 
 struct Reading {
   std::optional<int> Status;
@@ -25,6 +26,7 @@ struct Reading {
   std::vector<std::string> Toolkit;  // what the toolkit's application gets
   std::string Out;
   std::string Err;
+  bool Fast = false;  // the program's switch
 };
 
 Reading Read(std::vector<std::string> arguments, const std::string& program = "/opt/bin/tool") {
@@ -34,7 +36,8 @@ Reading Read(std::vector<std::string> arguments, const std::string& program = "/
   argv.push_back(nullptr);
   std::ostringstream out, err;
   TCommandLine line(static_cast<int>(arguments.size()), argv.data(), kInfo, out, err);
-  Reading reading{line.ExitStatus(), line.Argument(), {}, out.str(), err.str()};
+  Reading reading{line.ExitStatus(), line.Argument(), {}, out.str(), err.str(), line.IsSet("fast")};
+  EXPECT_FALSE(line.IsSet("slow")) << "no such switch";
   for (int i = 0; i < line.ToolkitArgc(); ++i) reading.Toolkit.emplace_back(line.ToolkitArgv()[i]);
   EXPECT_EQ(line.ToolkitArgv()[line.ToolkitArgc()], nullptr);
   return reading;
@@ -93,6 +96,29 @@ TEST(CommandLine, TakesTheArgumentAndPassesTheToolkitItsOwnOptions) {
   }
 }
 
+TEST(CommandLine, TheProgramsSwitchIsTakenWhereverItStandsBeforeTheEndOfTheOptions) {
+  struct SwitchCase {
+    std::vector<std::string> Arguments;
+    bool Fast;
+    std::optional<std::string> Argument;
+  };
+  const SwitchCase cases[] = {
+      {{"--fast", "dir"}, true, "dir"},
+      {{"dir", "-fast"}, true, "dir"},
+      {{"-style", "fusion", "--fast"}, true, std::nullopt},
+      {{"dir"}, false, "dir"},
+      {{"--", "--fast"}, false, "--fast"},
+  };
+  for (const SwitchCase& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.Arguments);
+    const Reading reading = Read(c.Arguments);
+    EXPECT_EQ(reading.Status, std::nullopt) << shown;
+    EXPECT_EQ(reading.Fast, c.Fast) << shown;
+    EXPECT_EQ(reading.Argument, c.Argument) << shown;
+    EXPECT_EQ(reading.Out + reading.Err, "") << shown;
+  }
+}
+
 TEST(CommandLine, AnEmptyCommandLineStartsWithNothing) {
   std::ostringstream out, err;
   char* argv[] = {nullptr};
@@ -113,7 +139,8 @@ TEST(CommandLine, HelpTellsTheUsageOptionsAndArgumentOnStandardOutput) {
               0u)
         << reading.Out;
     for (const char* line :
-         {"-h, --help", "--help-all", "-v, --version", "DIR            The directory to look at."})
+         {"-h, --help", "--help-all", "-v, --version", "--fast         Looks quickly.",
+          "DIR            The directory to look at."})
       EXPECT_NE(reading.Out.find(line), std::string::npos) << line << " in\n" << reading.Out;
     EXPECT_EQ(reading.Out.find("--platform"), std::string::npos) << reading.Out;
   }
@@ -140,6 +167,7 @@ TEST(CommandLine, AMistakeEndsWithStatusOneAndOneLineOnStandardError) {
       {{"-x", "dir"}, "tool: Unknown option 'x'.\n"},
       {{"-platform"}, "tool: Missing value after '-platform'.\n"},
       {{"-reverse=yes"}, "tool: Unexpected value after '-reverse'.\n"},
+      {{"--fast=yes", "dir"}, "tool: Unexpected value after '--fast'.\n"},
       {{"one", "two"}, "tool: Unexpected argument 'two'.\n"},
   };
   for (const auto& [arguments, message] : cases) {
