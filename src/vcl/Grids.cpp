@@ -91,17 +91,21 @@ class TStringGrid::FixedRowBar : public QHeaderView {
   }
 
  private:
-  // Where and how the style puts a sorted header's arrow, in the header's text colour (the
-  // grid's font), over what the cell drawing left.
+  // The style's arrow of a sorted header, in the header's text colour (the grid's font), at the
+  // right end of the cell and half its height, as a classic header places it (the cell is too low
+  // for a style that puts it above the text), over what the cell drawing left.
   void PaintSortIndicator(QPainter* painter, const QRect& section, int col) const {
     QStyleOptionHeader option;
     initStyleOptionForIndex(&option, col);
-    option.rect =
+    const QRect cell =
         section.adjusted(0, 0, -grid_->VerticalLineWidth(), -grid_->HorizontalLineWidth());
+    const int side = std::max(cell.height() / 2, 4);
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+    option.rect = QRect(cell.right() + 1 - margin - side, cell.top() + (cell.height() - side) / 2,
+                        side, side);
     const QColor text = ToQColor(grid_->Font()->Color());
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
       option.palette.setColor(role, text);
-    option.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &option, this);
     style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, painter, this);
   }
 

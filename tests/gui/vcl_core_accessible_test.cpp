@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,6 +200,53 @@ TEST_F(AccessibleComponentsTest, TheGridIsATableWhoseColumnHeadersAreItsHeaderRo
   EXPECT_EQ(headerOf(1, 0), "");
   grid->SetFixedRows(1);
   EXPECT_EQ(headerOf(1, 0), "Nazwa podkatalogu");
+}
+
+// A screen reader finds each column's header among the table's children, where Qt's numbering
+// of a table's children puts it, and presses it where the header row takes clicks: the press is
+// the header's click.
+TEST_F(AccessibleComponentsTest, AColumnHeaderIsAButtonWhenTheHeaderRowTakesClicks) {
+  auto* grid = new TStringGrid(panel);
+  grid->SetBounds(0, 0, 300, 200);
+  grid->SetColCount(2);
+  grid->SetRowCount(3);
+  grid->SetFixedCols(0);
+  grid->SetCells(0, 0, "Nazwa podkatalogu");
+  grid->SetCells(1, 0, "Rozmiar");
+  grid->SetCells(0, 1, "alfa");
+  std::vector<int> clicked;
+  grid->OnFixedCellClick = [&](TObject*, int col, int) { clicked.push_back(col); };
+  form->show();
+  QApplication::processEvents();
+
+  QAccessibleInterface* table = Iface(grid);
+  ASSERT_EQ(table->childCount(), (3 + 1) * (2 + 1));
+  QAccessibleInterface* size = table->child(2);  // after the corner and the first column's header
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->role(), QAccessible::ColumnHeader);
+  EXPECT_EQ(size->text(QAccessible::Name).toStdString(), "Rozmiar");
+  EXPECT_EQ(size->parent(), table);
+  EXPECT_EQ(table->indexOfChild(size), 2);
+  EXPECT_EQ(table->childAt(size->rect().center().x(), size->rect().center().y()), size);
+  const QRect header = grid->horizontalHeader()->geometry();
+  EXPECT_EQ(size->rect().top(), grid->mapToGlobal(header.topLeft()).y());
+  EXPECT_EQ(table->tableInterface()->cellAt(1, 1)->tableCellInterface()->columnHeaderCells(),
+            QList<QAccessibleInterface*>{size});
+  QAccessibleActionInterface* button = size->actionInterface();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->actionNames().isEmpty()) << "no clicks taken, nothing to press";
+
+  grid->SetOptions(grid->Options() | goFixedRowClick);
+  EXPECT_EQ(button->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  button->doAction(QAccessibleActionInterface::pressAction());
+  table->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(clicked, (std::vector<int>{1, 0}));
+  // The cells are there too, as Qt numbers them: row by row after the header row.
+  QAccessibleInterface* alfa = table->child((1 + 1) * 3 + 0 + 1);
+  ASSERT_NE(alfa, nullptr);
+  EXPECT_EQ(alfa->role(), QAccessible::Cell);
+  EXPECT_EQ(alfa->text(QAccessible::Name).toStdString(), "alfa");
+  EXPECT_EQ(alfa, table->tableInterface()->cellAt(1, 0));
 }
 
 }  // namespace

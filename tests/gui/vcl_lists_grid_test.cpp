@@ -371,6 +371,77 @@ TEST_F(GridTest, RightClickOnRowsOrHeaderOpensTheGridsMenu) {
   grid->SetPopupMenu(nullptr);
 }
 
+// A header cell is a button when the header row takes clicks: a left press and release on it
+// fires OnFixedCellClick with its column; a press that ends on another cell, another button or
+// a grid without the option fires nothing, and no click moves the current row.
+TEST_F(GridTest, AClickOnAHeaderCellFiresOnFixedCellClickWithItsColumn) {
+  Fill({"a", "b", "c"}, {"1", "2", "3"});
+  grid->SetRow(2);
+  std::vector<std::pair<int, int>> clicks;
+  grid->OnFixedCellClick = [&](TObject* sender, int col, int row) {
+    EXPECT_EQ(sender, grid);
+    clicks.emplace_back(col, row);
+  };
+  QWidget* header = grid->horizontalHeader()->viewport();
+  const auto centre = [&](int col) {
+    const TRect cell = grid->CellRect(col, 0);
+    return header->mapFrom(grid,
+                           QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+  };
+  QTest::mouseClick(header, Qt::LeftButton, {}, centre(1));
+  EXPECT_TRUE(clicks.empty()) << "not without goFixedRowClick";
+
+  grid->SetOptions(grid->Options() | goFixedRowClick);
+  QTest::mouseClick(header, Qt::LeftButton, {}, centre(1));
+  QTest::mouseClick(header, Qt::LeftButton, {}, centre(0));
+  QTest::mouseClick(header, Qt::RightButton, {}, centre(1));
+  QTest::mousePress(header, Qt::LeftButton, {}, centre(0));
+  QTest::mouseRelease(header, Qt::LeftButton, {}, centre(1));
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 0}, {0, 0}}));
+  EXPECT_EQ(grid->Row(), 2);
+}
+
+// The indicator is the style's arrow of a sorted header, at the right end of its cell, in the
+// header's text colour; it shows nowhere else and goes without a trace.
+TEST_F(GridTest, TheSortIndicatorIsDrawnOnItsColumnOnly) {
+  Fill({"a", "b"}, {"1", "2"});
+  const QImage plain = vcltest::Grab(grid);
+  const TRect size = grid->CellRect(1, 0);
+  const TRect name = grid->CellRect(0, 0);
+  const auto drawnIn = [](const QImage& image, const QImage& other, const TRect& cell) {
+    int differing = 0;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+      for (int x = cell.Left; x < cell.Right; ++x)
+        if (image.pixel(x, y) != other.pixel(x, y)) ++differing;
+    return differing;
+  };
+  for (const TSortOrder order : {soDescending, soAscending}) {
+    grid->SetSortIndicator(1, order);
+    EXPECT_EQ(grid->SortColumn(), 1);
+    EXPECT_EQ(grid->SortOrder(), order);
+    EXPECT_TRUE(grid->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), 1);
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(),
+              order == soAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const QImage sorted = vcltest::Grab(grid);
+    vcltest::SaveForViewing(
+        sorted, order == soAscending ? "vcl2_grid_sorted_up.png" : "vcl2_grid_sorted_down.png");
+    EXPECT_GT(
+        drawnIn(sorted, plain, {size.Left + size.Width() / 2, size.Top, size.Right, size.Bottom}),
+        4);
+    EXPECT_EQ(
+        drawnIn(sorted, plain, {size.Left, size.Top, size.Left + size.Width() / 2, size.Bottom}),
+        0);
+    EXPECT_EQ(drawnIn(sorted, plain, name), 0);
+    EXPECT_EQ(drawnIn(sorted, plain, grid->CellRect(1, 1)), 0);
+  }
+  grid->SetSortIndicator(-1, soAscending);
+  EXPECT_EQ(grid->SortColumn(), -1);
+  EXPECT_EQ(grid->SortOrder(), soNone);
+  EXPECT_FALSE(grid->horizontalHeader()->isSortIndicatorShown());
+  EXPECT_EQ(vcltest::Grab(grid), plain);
+}
+
 // The grid as the subdirectory pane draws it, for looking at.
 TEST_F(GridTest, HandlerPaintsTheCurrentRowWhiteOverTheDefaultFill) {
   Fill({"Alpha", "beta", "gamma", ""}, {"1,50 KB", "20,00 MB", "3,00 GB"});

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -199,6 +201,68 @@ bool FailCallsOnDescriptor(std::initializer_list<long> numbers, int fd, int erro
   sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
   return count > 0 && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+std::optional<ProgramRun> RunProgram(const std::vector<std::string>& argv,
+                                     const std::vector<std::string>& environment,
+                                     std::chrono::seconds limit) {
+  if (argv.empty()) return std::nullopt;
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
+  // Everything the child needs is made before the fork: it only sets its environment and runs.
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** setting = environ; *setting != nullptr; ++setting) {
+    const std::string_view name(*setting, std::strcspn(*setting, "="));
+    const bool replaced = std::any_of(
+        environment.begin(), environment.end(),
+        [&](const std::string& given) { return given.compare(0, given.find('='), name) == 0; });
+    if (!replaced) env.push_back(*setting);
+  }
+  for (const std::string& setting : environment) env.push_back(const_cast<char*>(setting.c_str()));
+  env.push_back(nullptr);
+  std::fflush(nullptr);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    return std::nullopt;
+  }
+  if (pid == 0) {
+    setpgid(0, 0);
+    dup2(pipeFds[1], STDOUT_FILENO);
+    dup2(pipeFds[1], STDERR_FILENO);
+    execvpe(args[0], args.data(), env.data());
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  close(pipeFds[1]);
+  ProgramRun run;
+  const bool finished = ReadUntilClosed(pipeFds[0], deadline, run.Output);
+  close(pipeFds[0]);
+  if (!finished) kill(-pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!finished || (WIFEXITED(status) && WEXITSTATUS(status) == 127)) return std::nullopt;
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+bool ReadsEveryDirectory() {
+  TempTree tree;
+  tree.Dir("closed", 0);
+  const int fd = open((tree / "closed").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) close(fd);
+  return fd >= 0;
+}
+
+std::vector<std::string> WithoutReadOverride() {
+  return {"setpriv", "--bounding-set=-dac_override,-dac_read_search",
+          "--inh-caps=-dac_override,-dac_read_search", "--"};
 }
 
 void LowerOpenFileLimit(unsigned long limit) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/TempTree.h"
 
@@ -48,6 +49,27 @@ bool HideStatx();
 bool FailCallsOnDescriptor(std::initializer_list<long> numbers, int fd, int error);
 // In a child: makes name_to_handle_at fail as on a file system that gives no file handles.
 bool HideFileHandles();
+
+// What a program run by RunProgram ended with: its exit status (-1 when a signal ended it) and
+// what it wrote on its standard output and error, in the order written.
+struct ProgramRun {
+  int Status = -1;
+  std::string Output;
+};
+// Runs the program `argv[0]` (found on PATH) with its arguments and this process's environment
+// plus the `NAME=value` settings of `environment`; nothing when it could not be started or had not
+// ended within `limit` (it is killed then).
+std::optional<ProgramRun> RunProgram(const std::vector<std::string>& argv,
+                                     const std::vector<std::string>& environment,
+                                     std::chrono::seconds limit);
+
+// Whether this process reads any directory whatever its mode: root with the capabilities that
+// let it (dac_override, dac_read_search), against which a test of an unreadable directory needs
+// a process without them.
+bool ReadsEveryDirectory();
+// The command that starts a program without those two capabilities, also as root: put before
+// the program's own argv for RunProgram.
+std::vector<std::string> WithoutReadOverride();
 
 // In a child: lowers the soft limit of open files.
 void LowerOpenFileLimit(unsigned long limit);
