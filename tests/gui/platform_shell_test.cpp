@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QByteArray>
 #include <QImage>
 #include <QPixmap>
+#include <QUrl>
 
 #include <cstdlib>
 #include <string>
@@ -163,6 +165,33 @@ TEST(Links, TheOpenerReceivesTheExactText) {
   for (const std::string& link : links) platform::OpenLink(link);
   platform::SetLinkOpener({});
   EXPECT_EQ(received, links);
+}
+
+// A directory goes to the file manager as a file URL that gives its bytes back exactly: Qt hands
+// the opener the URL as it stands, and percent-decoding it gives the path, whatever its name.
+TEST(Links, ADirectoryOpensAsAFileUrlThatKeepsEveryByteOfItsName) {
+  const std::vector<std::string> dirs = {
+      "/home/ola/Projekty/",     "/tmp/a b/\"q\" 'p'/",    "/tmp/$(touch x);`id`&|<>/",
+      "/tmp/Łąka \xff\xfe\xc3/", "/tmp/100% #1 ?a=b\n\t/",
+  };
+  std::vector<std::string> received;
+  platform::SetLinkOpener([&received](const std::string& url) { received.push_back(url); });
+  for (const std::string& dir : dirs) platform::OpenInFileManager(dir);
+  platform::SetLinkOpener({});
+  ASSERT_EQ(received.size(), dirs.size());
+  for (std::size_t i = 0; i < dirs.size(); ++i) {
+    const std::string& url = received[i];
+    EXPECT_EQ(url, platform::FileUrl(dirs[i]));
+    ASSERT_EQ(url.rfind("file://", 0), 0u) << url;
+    EXPECT_EQ(
+        QByteArray::fromPercentEncoding(QByteArray::fromStdString(url.substr(7))).toStdString(),
+        dirs[i]);
+    EXPECT_EQ(url.find_first_of(" \"'$`;&|<>\n\t#?"), std::string::npos) << url;
+    const QUrl parsed(QString::fromStdString(url));
+    EXPECT_TRUE(parsed.isValid()) << url;
+    EXPECT_EQ(parsed.toEncoded().toStdString(), url) << "what the opener gets";
+  }
+  EXPECT_EQ(platform::FileUrl("/a-b_c.d~/"), "file:///a-b_c.d~/");
 }
 
 }  // namespace
