@@ -10,7 +10,8 @@ AT-SPI bridge on, and checks: the drive box is named "Dysk" and the directory li
 podkatalogów"; after a report driven through the window (Auto off, a click on a directory, Ctrl+D
 on the list, then the view menu's bar chart) the pie chart has the parts "Rozmiar Katalogu" and
 "Reszta Dysku", and the bar chart one part per subdirectory with the size text the bar info window
-shows. Every wait has a deadline; the whole run ends within about a minute and a half.
+shows; with the grid on, its column headers are read, and pressing "Rozmiar" sorts its rows by
+size. Every wait has a deadline; the whole run ends within about a minute and a half.
 """
 import os
 import signal
@@ -157,6 +158,13 @@ def parts(chart):
             for i in range(chart.childCount)]
 
 
+def rows(grid):
+    """The grid's data rows as (name, size), the header row (row 0) left out."""
+    table = grid.queryTable()
+    return [(table.getAccessibleAt(row, 0).name, table.getAccessibleAt(row, 1).name)
+            for row in range(1, table.nRows)]
+
+
 def label_of(node):
     import pyatspi
     for relation in node.getRelationSet():
@@ -225,6 +233,40 @@ def probe_program(probe, app):
     probe.check("one part per subdirectory's bar with the info window's size text",
                 parts(bars) == expected, parts(bars))
     probe.check("the pie keeps its two parts", [n for n, _ in parts(pie)] == names, parts(pie))
+
+    # The grid through the same menu; its column headers are read, and pressing "Rozmiar" sorts
+    # the rows by size, the largest first.
+    click(pie, 3)
+    time.sleep(0.5)
+    for _ in range(8):
+        xdotool("key", "Down")
+        if focused.last(1.0) == "Lista podkatalogów":
+            break
+    xdotool("key", "Return")
+    grid = wait_for("the grid's rows", lambda: next(
+        (node for node in descendants(app)
+         if node.getRole() == pyatspi.ROLE_TABLE and node.name == "Lista podkatalogów"
+         and rows(node) == [("alfa", "1.50 KB"), ("beta", "5.00 KB"), ("gamma", "0.00 B")]),
+        None))
+    headers = [child for child in (grid.getChildAtIndex(i) for i in range(grid.childCount))
+               if child is not None and child.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER
+               and child.name]
+    probe.check("the grid's column headers are read by their names",
+                [h.name for h in headers] == ["Nazwa podkatalogu", "Rozmiar"],
+                [h.name for h in headers])
+    table = grid.queryTable()
+    probe.check("each column names its header",
+                [table.getColumnHeader(col).name for col in range(table.nColumns)]
+                == ["Nazwa podkatalogu", "Rozmiar"])
+    size = headers[-1].queryAction()
+    probe.check("the size header can be pressed", size.nActions == 1, size.nActions)
+    size.doAction(0)
+    by_size = [("beta", "5.00 KB"), ("alfa", "1.50 KB"), ("gamma", "0.00 B")]
+    try:
+        wait_for("the rows sorted by size", lambda: rows(grid) == by_size, timeout=10)
+    except TimeoutError:
+        pass
+    probe.check("pressing it puts the largest first", rows(grid) == by_size, rows(grid))
 
 
 def main():
