@@ -26,8 +26,8 @@ using testsupport::TempTree;
 // The kind, a file's listed size, and what else the stat told (blocks, inode, links), which the
 // file system chose and which must not depend on the listed type.
 std::string KindText(EntryKind kind, const platform::EntryFacts& facts, bool withChosen) {
-  const std::string chosen = !withChosen ? "" :
-                                           " [" + std::to_string(facts.DiskBytes) + " " +
+  const std::string chosen = !withChosen ? ""
+                                         : " [" + std::to_string(facts.DiskBytes) + " " +
                                                std::to_string(facts.Inode) + " " +
                                                std::to_string(facts.Links) + "]";
   switch (kind) {
