@@ -85,9 +85,9 @@ measure_walk() {
           times+=("$( { TIMEFORMAT='%3R %3U %3S'
                        time "$1/varnelo-walk" "${flags[@]}" "$bench_dir/$tree" >/dev/null; } 2>&1)")
         done
-        printf '%s\n' "${times[@]}" | awk -v n="walk-$tree-$threads-$rule" '
-          { wall[NR] = $1; cpu[NR] = $2 + $3 }
-          END { asort(wall); asort(cpu); print n "-cpu", cpu[3]; print n "-wall", wall[3] }'
+        local name="walk-$tree-$threads-$rule"
+        echo "$name-cpu $(printf '%s\n' "${times[@]}" | awk '{ print $2 + $3 }' | median)"
+        echo "$name-wall $(printf '%s\n' "${times[@]}" | awk '{ print $1 }' | median)"
       done
     done
   done
