@@ -53,21 +53,26 @@ bool Probe(Call call) {
   return true;
 }
 
-bool Have(Call call) {
-  std::atomic<int>& state = g_callState[static_cast<int>(call)];
-  int known = state.load(std::memory_order_relaxed);
-  if (known == kUnknown) {
-    static std::once_flag forkHandler;
-    std::call_once(forkHandler, [] {
-      pthread_atfork(nullptr, nullptr, [] {
-        for (std::atomic<int>& each : g_callState) each.store(kUnknown, std::memory_order_relaxed);
-      });
+// Asks the system the first time, and after a fork.
+[[gnu::noinline]] int Ask(Call call) {
+  static std::once_flag forkHandler;
+  std::call_once(forkHandler, [] {
+    pthread_atfork(nullptr, nullptr, [] {
+      for (std::atomic<int>& each : g_callState) each.store(kUnknown, std::memory_order_relaxed);
     });
-    const int saved = errno;
-    known = Probe(call) ? kPresent : kMissing;
-    errno = saved;
-    state.store(known, std::memory_order_relaxed);
-  }
+  });
+  const int saved = errno;
+  const int known = Probe(call) ? kPresent : kMissing;
+  errno = saved;
+  g_callState[static_cast<int>(call)].store(known, std::memory_order_relaxed);
+  return known;
+}
+
+// Asked before every stat: the answer known is one load.
+inline bool Have(Call call) {
+  int known = g_callState[static_cast<int>(call)].load(std::memory_order_relaxed);
+  if (known == kUnknown) [[unlikely]]
+    known = Ask(call);
   return known == kPresent;
 }
 
@@ -118,7 +123,6 @@ int OpenByComponents(const std::string& path, int flags) {
 
 struct EntryStat {
   mode_t Mode = 0;
-  EntryFacts Facts;
   bool OtherMount = false;  // a directory that lies on another mount than the scope's
 };
 
@@ -133,13 +137,13 @@ bool LeavesMount(const struct statx& sx, const MountIdentity& scope) {
   return makedev(sx.stx_dev_major, sx.stx_dev_minor) != scope.Dev;
 }
 
-// A stat that follows no link and fires no automount. Without `withSize` only what the system
-// already holds is asked for (AT_STATX_DONT_SYNC), so that a share that does not answer is not
-// asked at all.
+// A stat that follows no link and fires no automount; `facts` gets the blocks and, `withSize`,
+// the size and (where the file has several links) which file it is. Without `withSize` only what
+// the system already holds is asked for (AT_STATX_DONT_SYNC), so that a share that does not
+// answer is not asked at all.
 bool StatEntry(int fd, const char* name, int flags, bool withSize, const MountIdentity& scope,
-               EntryStat& st) {
+               EntryStat& st, EntryFacts& facts) {
   flags |= AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
-  EntryFacts& facts = st.Facts;
   if (Have(Call::Statx)) {
     struct statx sx;
     const int sync = withSize ? AT_STATX_SYNC_AS_STAT : AT_STATX_DONT_SYNC;
@@ -150,10 +154,11 @@ bool StatEntry(int fd, const char* name, int flags, bool withSize, const MountId
       facts.DiskBytes = static_cast<std::int64_t>(sx.stx_blocks) * kBlockUnit;
     if (!withSize) return true;
     facts.Size = static_cast<std::int64_t>(sx.stx_size);
-    facts.Dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     // A file that cannot be told apart from others counts as the only name of its inode.
-    if ((sx.stx_mask & (STATX_NLINK | STATX_INO)) == (STATX_NLINK | STATX_INO) && sx.stx_ino != 0) {
+    constexpr unsigned kWhich = STATX_NLINK | STATX_INO;
+    if (sx.stx_nlink > 1 && (sx.stx_mask & kWhich) == kWhich && sx.stx_ino != 0) {
       facts.Inode = sx.stx_ino;
+      facts.Dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
       facts.Links = sx.stx_nlink;
     }
     return true;
@@ -165,9 +170,9 @@ bool StatEntry(int fd, const char* name, int flags, bool withSize, const MountId
   facts.DiskBytes = static_cast<std::int64_t>(s.st_blocks) * kBlockUnit;
   if (!withSize) return true;
   facts.Size = s.st_size;
-  facts.Dev = s.st_dev;
-  if (s.st_ino != 0) {
+  if (s.st_nlink > 1 && s.st_ino != 0) {
     facts.Inode = s.st_ino;
+    facts.Dev = s.st_dev;
     facts.Links = static_cast<std::uint32_t>(s.st_nlink);
   }
   return true;
@@ -212,30 +217,29 @@ EntryKind MountScope::Classify(int fd, const char* name, unsigned char type, Ent
   if (type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK)
     return EntryKind::File;
   EntryStat st;
-  // Listed, but gone or not to be looked at: a file of unknown size.
-  const auto unseen = [error] {
-    if (error != nullptr) *error = errno;
-    return EntryKind::File;
-  };
-  const auto kindOf = [&st, &facts] {
-    if (S_ISDIR(st.Mode)) {
-      if (st.OtherMount) return EntryKind::OtherMount;
-      facts.DiskBytes = st.Facts.DiskBytes;
-      return EntryKind::Directory;
-    }
-    // Fifos, sockets and devices met as unknown: files that take nothing.
-    if (S_ISREG(st.Mode) || S_ISLNK(st.Mode)) facts = st.Facts;
-    return EntryKind::File;
-  };
   if (type == DT_DIR || type == DT_UNKNOWN) {
     // Met as a directory but not to be looked at: counted, and opened (or not) by itself.
-    if (!StatEntry(fd, name, 0, false, mount_, st))
-      return type == DT_DIR ? EntryKind::Directory : unseen();
-    if (S_ISDIR(st.Mode)) return kindOf();
-    st = EntryStat{};
+    if (!StatEntry(fd, name, 0, false, mount_, st, facts)) {
+      if (type == DT_DIR) return EntryKind::Directory;
+      if (error != nullptr) *error = errno;
+      return EntryKind::File;
+    }
+    if (S_ISDIR(st.Mode)) return st.OtherMount ? EntryKind::OtherMount : EntryKind::Directory;
   }
-  if (!StatEntry(fd, name, 0, true, mount_, st)) return unseen();
-  return kindOf();
+  // Listed, but gone or not to be looked at: a file of unknown size.
+  if (!StatEntry(fd, name, 0, true, mount_, st, facts)) {
+    if (error != nullptr) *error = errno;
+    facts = EntryFacts{};
+    return EntryKind::File;
+  }
+  if (S_ISDIR(st.Mode)) {
+    if (st.OtherMount) return EntryKind::OtherMount;
+    facts = EntryFacts{.DiskBytes = facts.DiskBytes};
+    return EntryKind::Directory;
+  }
+  // Fifos, sockets and devices met as unknown: files that take nothing.
+  if (!S_ISREG(st.Mode) && !S_ISLNK(st.Mode)) facts = EntryFacts{};
+  return EntryKind::File;
 }
 
 int MountScope::OpenSubdirectory(int fd, const char* name) const {
@@ -245,7 +249,8 @@ int MountScope::OpenSubdirectory(int fd, const char* name) const {
   sub = openat(fd, name, kListFlags);
   if (sub < 0) return -1;
   EntryStat st;
-  if (StatEntry(sub, "", AT_EMPTY_PATH, false, mount_, st) && !st.OtherMount) return sub;
+  EntryFacts facts;
+  if (StatEntry(sub, "", AT_EMPTY_PATH, false, mount_, st, facts) && !st.OtherMount) return sub;
   close(sub);
   errno = EXDEV;
   return -1;

@@ -198,6 +198,7 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
                        std::shared_ptr<SharedListing> shared) {
   CountIn(bucket);
   DirListing& listing = *listing_;
+  EntryFacts facts;  // each entry's, filled by Classify
   for (;;) {
     const long n = listing.Read(fd);
     if (n < 0 && (shared == nullptr || !shared->Failed.exchange(true))) Skipped(fd, "", errno);
@@ -205,7 +206,6 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
     for (const ListedEntry entry : listing) {
       const char* name = entry.Name;
       if (IsDotOrDotDot(name)) continue;
-      EntryFacts facts;
       int error = 0;
       const EntryKind kind = setup_.Mount->Classify(fd, name, entry.Type, facts, &error);
       if (error != 0) Skipped(fd, name, error);
@@ -214,7 +214,13 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
           PushName(startListing ? setup_.Sums->Register(name) : bucket, facts.DiskBytes, name);
           break;
         case EntryKind::File:
-          CountFile(facts, bucket);
+          AddWrapping(fresh_.Files, 1);
+          if (facts.Links > 1 && setup_.Links != nullptr) [[unlikely]] {
+            CountLinkedFile(facts, bucket);
+          } else {
+            AddWrapping(fresh_.Bytes, facts.Size);
+            AddWrapping(fresh_.DiskBytes, facts.DiskBytes);
+          }
           break;
         case EntryKind::OtherMount:
           break;
@@ -228,20 +234,16 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
   }
 }
 
-// A file's name adds its sizes, unless it is one of several names of a file that they were
-// added for already (in the totals, or in `bucket` alone).
-void LevelWalker::CountFile(const EntryFacts& facts, std::uint32_t bucket) {
-  AddWrapping(fresh_.Files, 1);
-  WalkFigures* sizes = &fresh_;
-  if (facts.Links > 1 && setup_.Links != nullptr) {
-    if (linkDevice_ == nullptr || linkDevice_->Dev != facts.Dev)
-      linkDevice_ = &setup_.Links->DeviceOf(facts.Dev);
-    const LinkSet::Met met = setup_.Links->Meet(*linkDevice_, facts.Inode, bucket);
-    if (!met.InBucket) return;
-    if (!met.InWalk) sizes = &bucketOnly_;
-  }
-  AddWrapping(sizes->Bytes, facts.Size);
-  AddWrapping(sizes->DiskBytes, facts.DiskBytes);
+// A name of a file of several links adds the file's sizes where it is the file's first name: in
+// the walk (and so in `bucket` too), or in `bucket` alone.
+void LevelWalker::CountLinkedFile(const EntryFacts& facts, std::uint32_t bucket) {
+  if (linkDevice_ == nullptr || linkDevice_->Dev != facts.Dev)
+    linkDevice_ = &setup_.Links->DeviceOf(facts.Dev);
+  const LinkSet::Met met = setup_.Links->Meet(*linkDevice_, facts.Inode, bucket);
+  if (!met.InBucket) return;
+  WalkFigures& sizes = met.InWalk ? fresh_ : bucketOnly_;
+  AddWrapping(sizes.Bytes, facts.Size);
+  AddWrapping(sizes.DiskBytes, facts.DiskBytes);
 }
 
 // An entry: the bucket its tree counts in, the directory's own blocks, then the NUL-terminated

@@ -129,7 +129,7 @@ class LevelWalker {
   void Enter(Descriptor fd, std::size_t entry, std::uint32_t bucket, bool startListing,
              std::shared_ptr<SharedListing> shared);
   void List(int fd, std::uint32_t bucket, bool startListing, std::shared_ptr<SharedListing> shared);
-  void CountFile(const EntryFacts& facts, std::uint32_t bucket);
+  void CountLinkedFile(const EntryFacts& facts, std::uint32_t bucket);
   void PushName(std::uint32_t bucket, std::int64_t diskBytes, const char* name);
   const char* NameAt(std::size_t entry) const { return &names_[entry + kEntryHead]; }
   std::uint32_t BucketAt(std::size_t entry) const;

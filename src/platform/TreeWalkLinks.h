@@ -35,7 +35,7 @@ class InodeTable {
   std::size_t Size();
 
  private:
-  static constexpr unsigned kStripeBits = 6;
+  static constexpr unsigned kStripeBits = 8;
   static constexpr std::size_t kFirstCapacity = 64;  // slots of a stripe's first table
 
   struct alignas(64) Stripe {
