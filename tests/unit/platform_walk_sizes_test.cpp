@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -277,6 +278,36 @@ void PrintTo(const Case& tested, std::ostream* out) {
 
 class WalkSizes : public ::testing::TestWithParam<Case> {};
 
+// Every walk that a tree is checked with: each rule, split at the start or not, with each number
+// of threads.
+struct WalkKind {
+  LinkRule Links;
+  bool Split;
+  unsigned Threads;
+  std::string Name() const {
+    return std::string(Links == LinkRule::Once ? "once, " : "every link, ") +
+           (Split ? "split, " : "") + std::to_string(Threads) + " threads";
+  }
+};
+
+std::vector<WalkKind> EveryWalk() {
+  std::vector<WalkKind> kinds;
+  for (LinkRule links : {LinkRule::Once, LinkRule::EveryLink})
+    for (bool split : {false, true})
+      for (unsigned threads : walktest::kThreadCounts) kinds.push_back({links, split, threads});
+  return kinds;
+}
+
+// What each walk of the tree at `start` finds, under its name.
+std::string WalkedEveryWay(const std::string& start) {
+  std::string text;
+  for (const WalkKind& kind : EveryWalk())
+    text += kind.Name() + "\n" + Walked(start, kind.Links, kind.Threads, kind.Split) + "\n";
+  return text;
+}
+
+// Each walk once with statx and once (in a child) where the system refuses it and the walk asks
+// fstatat instead.
 TEST_P(WalkSizes, EachFigureIsWhatDuAndTheBuiltTreeGive) {
   TempTree tree;
   tree.Dir("target");
@@ -284,16 +315,19 @@ TEST_P(WalkSizes, EachFigureIsWhatDuAndTheBuiltTreeGive) {
   Built built(tree);
   GetParam().Build(built);
   const std::string start = tree / "target/";
-  for (LinkRule links : {LinkRule::Once, LinkRule::EveryLink}) {
-    for (bool split : {false, true}) {
-      const std::string expected = Expected(tree, built, links, split);
-      for (unsigned threads : walktest::kThreadCounts) {
-        EXPECT_EQ(Walked(start, links, threads, split), expected)
-            << (links == LinkRule::Once ? "once, " : "every link, ") << threads << " threads"
-            << (split ? ", split" : "");
-      }
-    }
+  std::map<std::pair<LinkRule, bool>, std::string> figures;  // the same for any threads
+  std::string expected;
+  for (const WalkKind& kind : EveryWalk()) {
+    std::string& wanted = figures[{kind.Links, kind.Split}];
+    if (wanted.empty()) wanted = Expected(tree, built, kind.Links, kind.Split);
+    expected += kind.Name() + "\n" + wanted + "\n";
   }
+  EXPECT_EQ(WalkedEveryWay(start), expected);
+  const auto withoutStatx = testsupport::RunInChild([&]() -> std::string {
+    return testsupport::HideStatx() ? WalkedEveryWay(start) : "cannot hide statx";
+  });
+  ASSERT_TRUE(withoutStatx.has_value());
+  EXPECT_EQ(*withoutStatx, expected) << "without statx";
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, WalkSizes, ::testing::ValuesIn(kCases),
