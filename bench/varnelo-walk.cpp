@@ -18,7 +18,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: varnelo-walk [--threads N] [--size-on-disk] [--count-links] DIR\n"
+               "usage: varnelo-walk [--threads N] [--size-on-disk] [--count-links] [--] DIR\n"
                "Prints the bytes, files and directories below DIR, separated by blanks.\n"
                "Bytes are the files' listed sizes, a file of several hard links counted once.\n"
                "--size-on-disk  the space taken on disk instead, the directories' own\n"
@@ -47,21 +47,26 @@ bool ParseThreads(const char* text, unsigned& threads) {
 int main(int argc, char** argv) {
   platform::WalkOptions options;
   bool sizeOnDisk = false;
+  // Options first; what begins with "--" and is none of them (--help too) gets the usage, and
+  // "--" ends them.
   int arg = 1;
-  for (; arg + 1 < argc; ++arg) {
+  for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
+    if (std::strcmp(argv[arg], "--") == 0) {
+      ++arg;
+      break;
+    }
     if (std::strcmp(argv[arg], "--threads") == 0) {
-      if (!ParseThreads(argv[arg + 1], options.Threads)) return Usage();
+      if (arg + 1 == argc || !ParseThreads(argv[arg + 1], options.Threads)) return Usage();
       ++arg;
     } else if (std::strcmp(argv[arg], "--size-on-disk") == 0) {
       sizeOnDisk = true;
     } else if (std::strcmp(argv[arg], "--count-links") == 0) {
       options.Links = platform::LinkRule::EveryLink;
     } else {
-      break;
+      return Usage();
     }
   }
-  if (arg + 1 != argc || argv[arg][0] == '\0' || std::strcmp(argv[arg], "--help") == 0)
-    return Usage();
+  if (arg + 1 != argc || argv[arg][0] == '\0') return Usage();
   const char* given = argv[arg];
   // The engine follows no link on the way to its start; a link the user names (DIR itself, or
   // one on its way) is meant, and is resolved here. A path past the system's limit cannot be
