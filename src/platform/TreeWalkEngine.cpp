@@ -239,7 +239,7 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
 void LevelWalker::CountLinkedFile(const EntryFacts& facts, std::uint32_t bucket) {
   if (linkDevice_ == nullptr || linkDevice_->Dev != facts.Dev)
     linkDevice_ = &setup_.Links->DeviceOf(facts.Dev);
-  const LinkSet::Met met = setup_.Links->Meet(*linkDevice_, facts.Inode, bucket);
+  const LinkSet::Met met = setup_.Links->Meet(*linkDevice_, facts.Inode, bucket, facts.Links);
   if (!met.InBucket) return;
   WalkFigures& sizes = met.InWalk ? fresh_ : bucketOnly_;
   AddWrapping(sizes.Bytes, facts.Size);

@@ -81,10 +81,13 @@ LinkSet::Device& LinkSet::DeviceOf(dev_t dev) {
   return devices_.emplace_back(dev, perBucket_);
 }
 
-LinkSet::Met LinkSet::Meet(Device& device, std::uint64_t inode, std::uint32_t bucket) const {
+LinkSet::Met LinkSet::Meet(Device& device, std::uint64_t inode, std::uint32_t bucket,
+                           std::uint32_t links) const {
   std::uint32_t first = 0;
   if (device.First.Insert(inode, bucket, first)) return {true, true};
   if (!perBucket_ || first == bucket) return {false, false};
+  // Its last name (backups made with cp -al give most files two): no other is to come.
+  if (links == 2) return {false, true};
   std::uint32_t unused = 0;
   return {false, device.Others.Insert(inode, bucket, unused)};
 }

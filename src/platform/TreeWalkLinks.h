@@ -68,7 +68,7 @@ class LinkSet {
           Others(InodeTable::Buckets::Key) {}
     const dev_t Dev;
     InodeTable First;   // every inode met, with the bucket it was first met in
-    InodeTable Others;  // split: each further bucket that an inode was met in
+    InodeTable Others;  // split: each further bucket that an inode of 3 or more links was met in
   };
   // The device `dev`'s inodes, made when first asked for; as long lived as the set. A walk stays
   // on one mount, which has one device but for file systems of several volumes (btrfs).
@@ -80,8 +80,9 @@ class LinkSet {
     bool InBucket = false;  // its first name in the bucket: to the bucket's figures
   };
   // The same for every order in which the walk's threads meet the names of a file: a file met in
-  // several buckets is InWalk at one name and InBucket at one name in each bucket.
-  Met Meet(Device& device, std::uint64_t inode, std::uint32_t bucket) const;
+  // several buckets is InWalk at one name and InBucket at one name in each bucket. `links`: how
+  // many names the file has; a file of two needs no more remembering at its second name.
+  Met Meet(Device& device, std::uint64_t inode, std::uint32_t bucket, std::uint32_t links) const;
 
  private:
   const bool perBucket_;
