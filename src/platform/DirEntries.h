@@ -47,9 +47,11 @@ struct MountIdentity {
 struct EntryFacts {
   std::int64_t Size = 0;       // the apparent size of a file or link, else 0
   std::int64_t DiskBytes = 0;  // st_blocks x 512 of a file, link or directory, else 0
-  std::uint64_t Inode = 0;     // of a file or link: with Dev, which file it is
+  // A file or link of several hard links: how many, and (Inode with Dev) which file it is. A file
+  // of one link, or one that cannot be told apart from others, has Links 1 and nothing more.
+  std::uint32_t Links = 1;
+  std::uint64_t Inode = 0;
   dev_t Dev = 0;
-  std::uint32_t Links = 1;  // hard links of a file or link; 1 where the inode is not known
 };
 
 // The entries of directories that lie on one mount: a listed directory's, or every directory's
