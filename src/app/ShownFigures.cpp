@@ -7,8 +7,7 @@
 #include "vcl/Translation.h"
 
 std::int64_t ShownBytes(const platform::WalkFigures& figures, SizeRule rule) {
-  static_cast<void>(rule);  // the walk gives the listed size alone so far
-  return figures.Bytes;
+  return rule == SizeRule::OnDisk ? figures.DiskBytes : figures.Bytes;
 }
 
 bool IsLowerBound(const platform::WalkFigures& figures) {

@@ -34,12 +34,14 @@ class LowerBoundTest : public PanesTest {
     command.push_back(QCoreApplication::applicationFilePath().toStdString());
     command.push_back(std::string("--gtest_filter=") + test->test_suite_name() + "." +
                       test->name());
-    const auto run = testsupport::RunProgram(command, {std::string(kWithoutOverride) + "=1"},
-                                             std::chrono::seconds(120));
+    const auto run =
+        testsupport::RunCommand(command, {.Environment = {std::string(kWithoutOverride) + "=1"},
+                                          .Limit = std::chrono::seconds(120),
+                                          .WithErrors = true});
     EXPECT_TRUE(run.has_value()) << "setpriv could not run the test";
     if (run) {
-      EXPECT_EQ(run->Status, 0) << run->Output;
-      EXPECT_NE(run->Output.find("[  PASSED  ] 1 test"), std::string::npos) << run->Output;
+      EXPECT_EQ(run->Status, 0) << run->Out;
+      EXPECT_NE(run->Out.find("[  PASSED  ] 1 test"), std::string::npos) << run->Out;
     }
     return false;
   }

@@ -112,39 +112,6 @@ std::optional<std::string> RunInChildWithin(std::chrono::seconds limit,
   return RunChild(limit, body);
 }
 
-std::optional<CommandOutput> RunCommand(const std::vector<std::string>& argv) {
-  if (argv.empty()) return std::nullopt;
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    return std::nullopt;
-  }
-  if (pid == 0) {
-    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (dup2(pipeFds[1], STDOUT_FILENO) < 0 || devNull < 0 || dup2(devNull, STDERR_FILENO) < 0)
-      _exit(126);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  CommandOutput result;
-  ReadUntilClosed(pipeFds[0], std::chrono::steady_clock::time_point::max(), result.Out);
-  close(pipeFds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) >= 126) return std::nullopt;
-  result.Status = WEXITSTATUS(status);
-  return result;
-}
-
 std::optional<std::string> RunAsNobody(const std::function<std::string()>& body) {
   return RunInChild([&]() -> std::string {
     if (!BecomeNobody()) throw std::runtime_error("cannot become nobody");
@@ -236,13 +203,12 @@ bool FailCallsOnDescriptor(std::initializer_list<long> numbers, int fd, int erro
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-std::optional<ProgramRun> RunProgram(const std::vector<std::string>& argv,
-                                     const std::vector<std::string>& environment,
-                                     std::chrono::seconds limit) {
+std::optional<CommandOutput> RunCommand(const std::vector<std::string>& argv,
+                                        const CommandOptions& options) {
   if (argv.empty()) return std::nullopt;
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
-  // Everything the child needs is made before the fork: it only sets its environment and runs.
+  // Everything the child needs is made before the fork: it only redirects and runs.
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -250,14 +216,16 @@ std::optional<ProgramRun> RunProgram(const std::vector<std::string>& argv,
   for (char** setting = environ; *setting != nullptr; ++setting) {
     const std::string_view name(*setting, std::strcspn(*setting, "="));
     const bool replaced = std::any_of(
-        environment.begin(), environment.end(),
+        options.Environment.begin(), options.Environment.end(),
         [&](const std::string& given) { return given.compare(0, given.find('='), name) == 0; });
     if (!replaced) env.push_back(*setting);
   }
-  for (const std::string& setting : environment) env.push_back(const_cast<char*>(setting.c_str()));
+  for (const std::string& setting : options.Environment)
+    env.push_back(const_cast<char*>(setting.c_str()));
   env.push_back(nullptr);
   std::fflush(nullptr);
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto deadline = options.Limit.count() > 0 ? std::chrono::steady_clock::now() + options.Limit
+                                                  : std::chrono::steady_clock::time_point::max();
   const pid_t pid = fork();
   if (pid < 0) {
     close(pipeFds[0]);
@@ -266,23 +234,24 @@ std::optional<ProgramRun> RunProgram(const std::vector<std::string>& argv,
   }
   if (pid == 0) {
     setpgid(0, 0);
-    dup2(pipeFds[1], STDOUT_FILENO);
-    dup2(pipeFds[1], STDERR_FILENO);
+    const int errors = options.WithErrors ? pipeFds[1] : open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (dup2(pipeFds[1], STDOUT_FILENO) < 0 || errors < 0 || dup2(errors, STDERR_FILENO) < 0)
+      _exit(126);
     execvpe(args[0], args.data(), env.data());
     _exit(127);
   }
   setpgid(pid, pid);
   close(pipeFds[1]);
-  ProgramRun run;
-  const bool finished = ReadUntilClosed(pipeFds[0], deadline, run.Output);
+  CommandOutput result;
+  const bool finished = ReadUntilClosed(pipeFds[0], deadline, result.Out);
   close(pipeFds[0]);
   if (!finished) kill(-pid, SIGKILL);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!finished || (WIFEXITED(status) && WEXITSTATUS(status) == 127)) return std::nullopt;
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) >= 126) return std::nullopt;
+  result.Status = WEXITSTATUS(status);
+  return result;
 }
 
 bool ReadsEveryDirectory() {

@@ -23,14 +23,22 @@ std::optional<std::string> RunInChildWithin(std::chrono::seconds limit,
                                             const std::function<std::string()>& body);
 // The same, with the child running as the user and group "nobody" (65534) when started as root.
 std::optional<std::string> RunAsNobody(const std::function<std::string()>& body);
-// What a program run to its end wrote on its standard output, and its exit status.
+// What a program run to its end wrote on its standard output (and error, when asked), and its
+// exit status.
 struct CommandOutput {
   int Status = -1;
   std::string Out;
 };
-// Runs the program argv[0] (looked up on PATH) with the arguments `argv`, its standard error
-// thrown away; nothing when it could not be started or was killed.
-std::optional<CommandOutput> RunCommand(const std::vector<std::string>& argv);
+// How RunCommand runs a program.
+struct CommandOptions {
+  std::vector<std::string> Environment;  // NAME=value settings over this process's environment
+  std::chrono::seconds Limit{0};         // killed when not ended by then; 0: no limit
+  bool WithErrors = false;               // its standard error in Out too, else thrown away
+};
+// Runs the program argv[0] (looked up on PATH) with the arguments `argv`; nothing when it could
+// not be started, was killed or had not ended within the limit.
+std::optional<CommandOutput> RunCommand(const std::vector<std::string>& argv,
+                                        const CommandOptions& options = {});
 
 // In a child started as root: becomes the user and group "nobody" (65534). True when it did, or
 // when the child was not root to begin with.
@@ -59,25 +67,12 @@ bool FailCallsOnDescriptor(std::initializer_list<long> numbers, int fd, int erro
 // In a child: makes name_to_handle_at fail as on a file system that gives no file handles.
 bool HideFileHandles();
 
-// What a program run by RunProgram ended with: its exit status (-1 when a signal ended it) and
-// what it wrote on its standard output and error, in the order written.
-struct ProgramRun {
-  int Status = -1;
-  std::string Output;
-};
-// Runs the program `argv[0]` (found on PATH) with its arguments and this process's environment
-// plus the `NAME=value` settings of `environment`; nothing when it could not be started or had not
-// ended within `limit` (it is killed then).
-std::optional<ProgramRun> RunProgram(const std::vector<std::string>& argv,
-                                     const std::vector<std::string>& environment,
-                                     std::chrono::seconds limit);
-
 // Whether this process reads any directory whatever its mode: root with the capabilities that
 // let it (dac_override, dac_read_search), against which a test of an unreadable directory needs
 // a process without them.
 bool ReadsEveryDirectory();
 // The command that starts a program without those two capabilities, also as root: put before
-// the program's own argv for RunProgram.
+// the program's own argv for RunCommand.
 std::vector<std::string> WithoutReadOverride();
 
 // In a child: lowers the soft limit of open files.
