@@ -7,8 +7,9 @@
 #   listed.png        every size the listed size (the default)
 #   on-disk.png       after "Rozmiar na dysku" in the view menu: the space taken on disk
 #   sorted.png        the same, the grid sorted by size (a click on "Rozmiar"), the bars following
-#   lower-bound.png   the safe locked and the program without root's read override: every figure
-#                     that misses it is a lower bound, the size's hint (over the mouse) says why
+#   lower-bound-figures.png  the safe locked and the program without root's read override:
+#                     every figure that misses it is a lower bound
+#   lower-bound.png   the same with the size's hint (the mouse over it), which says why
 # Needs xvfb, openbox, xdotool, imagemagick and about 400 MB free where the tree goes.
 #
 #   tools/screenshots-disk.sh [path/to/varnelo]     (default: build/varnelo)
@@ -128,10 +129,11 @@ if [ "$(id -u)" = 0 ]; then
   chmod 755 "$without"
 fi
 open_window "$without"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/lower-bound-figures.png"
 xdotool mousemove $((X + 225 + 90)) $((Y + 56 + 7))
 sleep 2
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/lower-bound.png"
 close_window
 chmod 755 "$dane/Prywatne/sejf"
 
-echo "screenshots in $out: listed.png on-disk.png sorted.png lower-bound.png"
+echo "screenshots in $out: listed.png on-disk.png sorted.png lower-bound-figures.png lower-bound.png"
