@@ -1,5 +1,5 @@
-# Sourced by the scripts that ctest runs: counted checks, the build's cache, and a private X
-# server for the program's window.
+# Sourced by the scripts that ctest runs (and bench/slow-share.sh): counted checks, the build's
+# cache, the tests' own shares, and a private X server for the program's window.
 
 passed=0
 failed=0
@@ -41,6 +41,17 @@ wait_for_window() {
     sleep 0.1
   done
   return 1
+}
+
+# start_window WORK DIR PROGRAM: starts PROGRAM in DIR on the X server (Qt's xcb platform, C.UTF-8),
+# its pid in $app_pid and its messages in WORK/app.log, and sets $window to its first window,
+# activated. Ends the script, with the program's messages on stderr, when no window comes.
+start_window() {
+  local work=$1 dir=$2 program=$3
+  (cd "$dir" && exec env QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$program") >"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(wait_for_window "$app_pid") || { cat "$work/app.log" >&2; exit 1; }
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 }
 
 # mount_test_share TEST_FUSE DIR MODE [OPTION...]: mounts at DIR the tests' own file system in
