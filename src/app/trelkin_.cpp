@@ -193,14 +193,14 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 
 void TForm1::ListSubdirs(const std::string& Dir) {
   const unsigned generation = ListingGeneration;
-  const std::optional<DirListing> listing = Application->AskDisk<DirListing>(
+  const std::optional<SubdirListing> listing = Application->AskDisk<SubdirListing>(
       this, Dir, [Dir] { return ListDirectory(Dir); },
-      [this, generation](DirListing late) { LateListing(generation, late); });
+      [this, generation](SubdirListing late) { LateListing(generation, late); });
   if (listing) AddListing(*listing);
 }
 
-TForm1::DirListing TForm1::ListDirectory(const std::string& Dir) {
-  DirListing listing;
+TForm1::SubdirListing TForm1::ListDirectory(const std::string& Dir) {
+  SubdirListing listing;
   listing.Names = SubdirectoryNames(Dir);
   for (const std::string& name : listing.Names)
     listing.Icons.emplace(name, platform::DirectoryIconKind(platform::SubdirectoryPath(Dir, name)));
@@ -208,7 +208,7 @@ TForm1::DirListing TForm1::ListDirectory(const std::string& Dir) {
   return listing;
 }
 
-void TForm1::AddListing(const DirListing& listing) {
+void TForm1::AddListing(const SubdirListing& listing) {
   for (const std::string& name : listing.Names) Subdirs->Add(name);
   Listed.Icons = listing.Icons;
   Listed.Icon = listing.Icon;
@@ -244,7 +244,7 @@ void TForm1::ShowDirList(const std::optional<std::string>& select) {
   ListBox1->SetItemIndex(select ? FindEntry(ListBox1, *select) : 0);
 }
 
-void TForm1::LateListing(unsigned generation, const DirListing& listing) {
+void TForm1::LateListing(unsigned generation, const SubdirListing& listing) {
   if (generation != ListingGeneration) return;  // another directory, or asked again since
   ++ListingGeneration;
   Subdirs->Clear();
