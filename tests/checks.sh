@@ -82,7 +82,10 @@ mount_silent_share() { mount_test_share "$1" "$2" silent; }
 # ($app_pid), the window manager ($wm_pid), the share's mount at WORK/share and the X server.
 end_run() {
   local work=$1
-  if [ -n "${share_pid:-}" ]; then kill -9 "$share_pid" 2>/dev/null || true; fi
+  if [ -n "${share_pid:-}" ]; then
+    # Waited for, so that the shell reports no killed job of its own.
+    { kill -9 "$share_pid" && wait "$share_pid"; } 2>/dev/null || true
+  fi
   if [ -n "${app_pid:-}" ]; then kill -9 "$app_pid" 2>/dev/null || true; fi
   if [ -n "${wm_pid:-}" ]; then kill "$wm_pid" 2>/dev/null || true; fi
   umount -l "$work/share" 2>/dev/null || true
