@@ -206,13 +206,22 @@ TEST(BackgroundWork, ClosingTheMainFormAbandonsTheWaitAndTellsTheWorkToStop) {
 }
 
 // Escape is the one key that acts during a wait: the work is told to stop and its result
-// dropped; the rest of the input made meanwhile is given back in order, the Escape key is not.
-TEST(BackgroundWork, EscapeStopsTheWorkAndTheRestOfTheInputWaits) {
+// dropped, and what the user did meanwhile goes with it, keys before and after the Escape, a
+// click, and what reached a control by other ways (a screen reader's action): typed ahead, it
+// would start more of the work just stopped. Where the pointer went is still told; input made
+// after the wait is taken as ever.
+TEST(BackgroundWork, EscapeStopsTheWorkAndDropsWhatTheUserDidMeanwhile) {
   Recorder w;
   ShowActive(w);
   HeldWork held;
+  Log actions;
+  EventCounter enters(&w, QEvent::Enter);
   const auto during = [&] {
     queuedinput::Key(w.windowHandle(), Qt::Key_A, "a");
+    queuedinput::Click(w.windowHandle(), {10, 10});
+    FireUserEvent(&w, [&] { actions.push_back("action"); });
+    QWindowSystemInterface::handleEnterEvent<queuedinput::Queued>(w.windowHandle(), {30, 30},
+                                                                  w.mapToGlobal(QPoint(30, 30)));
     queuedinput::Key(w.windowHandle(), Qt::Key_Escape, "\x1b");
     queuedinput::Key(w.windowHandle(), Qt::Key_B, "b");
   };
@@ -222,9 +231,14 @@ TEST(BackgroundWork, EscapeStopsTheWorkAndTheRestOfTheInputWaits) {
   EXPECT_TRUE(Application->StoppedByUser());
   EXPECT_FALSE(held.returned->load()) << "the work is still held: the window did not wait for it";
   EXPECT_FALSE(Application->Waiting());
-  QCoreApplication::processEvents();
-  EXPECT_EQ(w.log, (Log{"key a", "key b"}));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(w.log, Log{}) << "no key or click of the wait was delivered";
+  EXPECT_EQ(actions, Log{}) << "nor the action asked meanwhile";
+  EXPECT_EQ(enters.count, 1) << "the pointer's entry was told";
 
+  queuedinput::Key(w.windowHandle(), Qt::Key_C, "c");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.log, (Log{"key c"}));
   held.release.set_value();
   Application->WaitForAbandonedWork();
   EXPECT_TRUE(held.toldToStop->load());
@@ -406,6 +420,36 @@ TEST_F(AskDiskTest, ALateAnswerWhoseOwnerIsGoneIsDropped) {
   for (int i = 0; i < 100 && platform::DiskStuck("/slow/"); ++i) QTest::qWait(10);
   QTest::qWait(50);
   EXPECT_FALSE(told);
+}
+
+// Escape during a question to a disk gives up on it and drops what the user typed while it
+// waited, as during a report; its answer still comes late.
+TEST_F(AskDiskTest, EscapeGivesUpOnTheQuestionAndDropsTheInputMadeMeanwhile) {
+  Recorder w;
+  ShowActive(w);
+  GuiCall during([&] {
+    queuedinput::Key(w.windowHandle(), Qt::Key_Return, "\r");
+    queuedinput::Key(w.windowHandle(), Qt::Key_Escape, "\x1b");
+    queuedinput::Key(w.windowHandle(), Qt::Key_Down, "");
+  });
+  std::vector<int> late;
+  const std::optional<int> answer = Application->AskDisk<int>(
+      nullptr, "/slow/dir/",
+      [gate = gate, call = &during] {
+        call->Fire();
+        gate.wait();
+        return 4;
+      },
+      [&late](int value) { late.push_back(value); });
+  EXPECT_FALSE(answer.has_value());
+  EXPECT_TRUE(Application->StoppedByUser());
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(w.log, Log{}) << "the keys typed while it waited were dropped";
+
+  release.set_value();
+  release = std::promise<void>();
+  for (int i = 0; i < 500 && late.empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(late, std::vector<int>{4});
 }
 
 // The program's end with a worker that never comes back (a walk stuck on a share that does not
