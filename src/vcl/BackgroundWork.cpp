@@ -307,10 +307,20 @@ void FireUserEvent(QObject* owner, std::function<void()> handler) {
 }
 
 // What was asked meanwhile runs once the handler that waited has returned, in the order asked.
+// One that comes up while another wait runs (the action before it started a report) waits for
+// that one too, in its turn.
 void TApplication::RunDeferredActions() {
   std::vector<std::shared_ptr<DeferredAction>> actions;
   actions.swap(deferred_);
-  for (const auto& deferred : actions) QueueOnGuiThread(deferred->Owner, deferred->Action);
+  for (const auto& deferred : actions) {
+    QueueOnGuiThread(deferred->Owner, [this, deferred] {
+      if (current_) {
+        deferred_.push_back(deferred);
+      } else {
+        deferred->Action();
+      }
+    });
+  }
 }
 
 void TApplication::AttachGuiThreadActions() {

@@ -348,8 +348,9 @@ TEST_F(ReportWaitTest, AReportThatFailsPartWayPutsTheHeaderBack) {
   EXPECT_TRUE(ScratchListsEmpty());
 }
 
-// A screen reader's action during a report (switching Auto on) waits for the report as input
-// does, and then asks for its own report.
+// A screen reader's toggles of Auto during a report wait for it whole, as clicks do: the check
+// mark stays as it was meanwhile; then the first switches Auto on and asks for its report, the
+// second switches it off again and asks for none.
 TEST_F(ReportWaitTest, AScreenReadersActionDuringAReportWaitsForIt) {
   const std::string dir = tree.Dir("drive/start");
   tree.File("drive/start/target/f", 7);
@@ -357,23 +358,24 @@ TEST_F(ReportWaitTest, AScreenReadersActionDuringAReportWaitsForIt) {
   Form1->CheckBox1->SetChecked(false);
   Form1->ListBox1->SetItemIndex(1);
   CountReports();
-  bool checkedMeanwhile = false;
+  bool checkedMeanwhile = true;
   HeldWalk walk([&](HeldWalk& held) {
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Form1->CheckBox1);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->actionInterface(), nullptr);
     box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    WhenReady([] { return Form1->CheckBox1->Checked(); },
-              [&] {
-                checkedMeanwhile = Form1->CheckBox1->Checked();
-                held.Release();
-              });
+    checkedMeanwhile = Form1->CheckBox1->Checked();
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    WhenReady([] { return true; }, [&] { held.Release(); });
   });
   Form1->Pokarozmiarkatalogu1->Click();
-  EXPECT_TRUE(checkedMeanwhile);
+  EXPECT_FALSE(checkedMeanwhile) << "the check mark changed during the report";
   ASSERT_TRUE(WaitUntil([&] { return reports == 2; }));
+  QTest::qWait(50);
   EXPECT_EQ(walk.Walked(), (std::vector<std::string>{dir + "target/", dir + "target/"}))
-      << "the action's report ran after the first";
+      << "the first toggle's report ran after the first report, the second asked for none";
+  EXPECT_EQ(reports, 2);
+  EXPECT_FALSE(Form1->CheckBox1->Checked());
   EXPECT_TRUE(exceptions.empty());
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include "platform/Drives.h"
 #include "support/ShortDiskTimings.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 
 namespace {
@@ -303,6 +305,103 @@ TEST(BackgroundWork, UserEventsDuringAWaitFireAfterItInOrder) {
   EXPECT_EQ(ranDuring, (Log{"at once"}));
   QCoreApplication::processEvents();
   EXPECT_EQ(ran, (Log{"at once", "first", "second"}));
+}
+
+// What was deferred in one wait and comes up while another runs (the first action started it)
+// waits for that one too: the second action runs after the second wait, not inside it.
+TEST(BackgroundWork, UserEventsDeferredFromOneWaitWaitForTheNext) {
+  HeldWork first;
+  HeldWork second;
+  Log ran;
+  int turns = 0;
+  const auto duringSecond = [&] {
+    queuedinput::When([&] { return ++turns > 20; }, [&] { second.release.set_value(); });
+  };
+  const auto duringFirst = [&] {
+    FireUserEvent(nullptr, [&] {
+      ran.push_back("first");
+      Application->RunInBackground(second.Work(duringSecond));
+      ran.push_back("first's wait ended");
+    });
+    FireUserEvent(nullptr, [&] { ran.push_back("second"); });
+    first.release.set_value();
+  };
+  ASSERT_TRUE(Application->RunInBackground(first.Work(duringFirst)).has_value());
+  for (int i = 0; i < 100 && ran.size() < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(ran, (Log{"first", "first's wait ended", "second"}));
+}
+
+// A screen reader's toggle of a check box during a wait waits whole, as a click does: the mark
+// stays as it was meanwhile; afterwards each toggle flips it and then runs the handler, which
+// reads the state its own toggle left. Outside a wait it acts at once.
+TEST(BackgroundWork, AScreenReadersToggleOfACheckBoxWaitsWhole) {
+  TForm form(nullptr);
+  TCheckBox* box = NewComponent<TCheckBox>(&form);
+  box->SetCaption("Auto");
+  box->SetBounds(0, 0, 80, 20);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  std::vector<bool> seen;
+  box->OnClick = [&](TObject*) { seen.push_back(box->Checked()); };
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->role(), QAccessible::CheckBox);
+  EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Auto"));
+  EXPECT_TRUE(iface->state().checkable);
+  QAccessibleActionInterface* actions = iface->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+  HeldWork held;
+  bool checkedMeanwhile = true;
+  std::size_t handledMeanwhile = 99;
+  const auto during = [&] {
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    checkedMeanwhile = box->Checked() || iface->state().checked;
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    handledMeanwhile = seen.size();
+    held.release.set_value();
+  };
+  ASSERT_TRUE(Application->RunInBackground(held.Work(during)).has_value());
+  EXPECT_FALSE(checkedMeanwhile) << "the mark changed during the wait";
+  EXPECT_EQ(handledMeanwhile, 0u);
+  for (int i = 0; i < 10 && seen.size() < 2; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(seen, (std::vector<bool>{true, false})) << "each handler reads its own toggle";
+  EXPECT_FALSE(box->Checked());
+
+  actions->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, true}));
+}
+
+// A menu item chosen during a wait (a screen reader reaches an open menu's items even then)
+// waits whole too: its automatic check mark flips only when its handler runs, after the wait.
+TEST(BackgroundWork, AMenuItemChosenDuringAWaitWaitsWhole) {
+  TForm form(nullptr);
+  auto* menu = new TPopupMenu(&form);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Wykres");
+  item->SetAutoCheck(true);
+  item->SetChecked(true);
+  menu->Add(item);
+  std::vector<bool> seen;
+  item->OnClick = [&](TObject*) { seen.push_back(item->Checked()); };
+  HeldWork held;
+  bool checkedMeanwhile = false;
+  bool markMeanwhile = false;
+  const auto during = [&] {
+    item->Action()->trigger();
+    checkedMeanwhile = item->Checked();
+    markMeanwhile = item->Action()->isChecked();
+    held.release.set_value();
+  };
+  ASSERT_TRUE(Application->RunInBackground(held.Work(during)).has_value());
+  EXPECT_TRUE(checkedMeanwhile);
+  EXPECT_TRUE(markMeanwhile) << "the menu showed the mark flipped during the wait";
+  EXPECT_TRUE(seen.empty());
+  for (int i = 0; i < 10 && seen.empty(); ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(seen, std::vector<bool>{false});
+  EXPECT_FALSE(item->Action()->isChecked());
 }
 
 // The component base defers the mouse events of every control, so a control that adds nothing of
