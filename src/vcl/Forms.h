@@ -272,6 +272,9 @@ class TScreen {
  public:
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);  // crHourGlass shows at once, crDefault restores
+  // The primary screen without the desktop's panels. On Wayland, where a window cannot learn its
+  // place on the screen, the main window's client area: the part of Qt's coordinates there that
+  // is known to lie on the screen.
   int WorkAreaLeft() const;
   int WorkAreaTop() const;
   int WorkAreaWidth() const;
