@@ -438,6 +438,15 @@ void TScreen::SetCursor(TCursor cursor) {
 namespace {
 
 QRect AvailableGeometry() {
+  // A window cannot learn where it lies on a Wayland screen: Qt's screen coordinates there are
+  // the main window's (its client area at the place Qt believes it to be), and the one part of
+  // them known to lie on the screen is the main window itself, which the compositor keeps there.
+  // So what is kept on the work area (the bar info window, a popup placed relative to the main
+  // window) stays on the screen.
+  if (platform::CompositorPlacesWindows() && Application != nullptr) {
+    if (const TForm* main = Application->MainForm(); main != nullptr && main->isVisible())
+      return main->geometry();
+  }
   const QScreen* screen = HaveGuiApplication() ? QGuiApplication::primaryScreen() : nullptr;
   return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }

@@ -10,7 +10,9 @@ AT-SPI bridge on, and checks: the drive box is named "Dysk" and the directory li
 podkatalogów"; after a report driven through the window (Auto off, a click on a directory, Ctrl+D
 on the list, then the view menu's bar chart) the pie chart has the parts "Rozmiar Katalogu" and
 "Reszta Dysku", and the bar chart one part per subdirectory with the size text the bar info window
-shows. Every wait has a deadline; the whole run ends within about a minute and a half.
+shows. A directory whose name holds a right-to-left override is read with the control as its
+code, in the list and as a bar. Every wait has a deadline; the whole run ends within about a
+minute and a half.
 """
 import os
 import signal
@@ -58,13 +60,20 @@ def wait_for(what, probe, timeout=20.0, interval=0.2):
         time.sleep(interval)
 
 
+# A name that would read "biditxt.live" if the override it holds took effect, and as it is read.
+DISGUISED = "bidi\u202eevil.txt"
+DISGUISED_READ = "bidi\u2039U+202E\u203aevil.txt"
+
+
 def make_tree(root):
-    """Projekt/ with alfa (1536 bytes), beta (5120 bytes) and the empty gamma."""
-    for name, size in (("alfa", 1536), ("beta", 5120), ("gamma", 0)):
+    """Projekt/ with alfa (1536 bytes), beta (5120 bytes), the empty gamma and the empty
+    disguised name; the disguised name beside Projekt too."""
+    for name, size in (("alfa", 1536), ("beta", 5120), ("gamma", 0), (DISGUISED, 0)):
         os.makedirs(os.path.join(root, "Projekt", name))
         if size:
             with open(os.path.join(root, "Projekt", name, "f"), "wb") as f:
                 f.write(b"x" * size)
+    os.makedirs(os.path.join(root, DISGUISED))
 
 
 def start_accessibility_bus():
@@ -186,6 +195,9 @@ def probe_program(probe, app):
     click(auto)
     wait_for("Auto off", lambda: not auto.getState().contains(pyatspi.STATE_CHECKED), 10)
     project = wait_for("the entry Projekt", lambda: find(dirs, pyatspi.ROLE_LIST_ITEM, "Projekt"))
+    items = [node.name for node in descendants(dirs) if node.getRole() == pyatspi.ROLE_LIST_ITEM]
+    probe.check("a name's right-to-left override is read as its code",
+                DISGUISED_READ in items and DISGUISED not in items, items)
     click(project)
     time.sleep(1)
     probe.check("a click with Auto off measures nothing", not parts(pie), parts(pie))
@@ -219,9 +231,9 @@ def probe_program(probe, app):
     bars = wait_for("the bar chart's parts", lambda: next(
         (node for node in descendants(app)
          if node.getRole() == pyatspi.ROLE_CHART and node.name == "Wykres podkatalogów"
-         and node.childCount == 3), None))
+         and node.childCount == 4), None))
     expected = [("alfa", "1.50 KB (1536 b)"), ("beta", "5.00 KB (5120 b)"),
-                ("gamma", "0.00 B (0 b)")]
+                (DISGUISED_READ, "0.00 B (0 b)"), ("gamma", "0.00 B (0 b)")]
     probe.check("one part per subdirectory's bar with the info window's size text",
                 parts(bars) == expected, parts(bars))
     probe.check("the pie keeps its two parts", [n for n, _ in parts(pie)] == names, parts(pie))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's command line, run as a user runs it. With no display at all (no DISPLAY,
 # WAYLAND_DISPLAY or QT_QPA_PLATFORM): --help, --help-all and --version answer on stdout and exit
-# 0; a mistake exits 1 with one line on stderr. On a private X server: the window opens in the
+# 0; a mistake, and -reverse, which Qt would apply to its own drawing only, exit 1 with one line on
+# stderr. On a private X server: the window opens in the
 # directory named (relative, through a link, after "--", among Qt's options, one of them -display
 # or --display=... naming the display); where that directory cannot be opened, or lies on a share that does not
 # answer (a FUSE file system that never answers, mounted in mounts of the check's own), the
@@ -64,6 +65,14 @@ check "an unknown option exits 1 (status $status)" [ "$status" -eq 1 ]
 check "an unknown option is named on stderr" \
   [ "$(cat "$work/unknown.err")" = "varnelo: Unknown option 'no-such-option'." ]
 check "an unknown option prints nothing on stdout" [ ! -s "$work/unknown.out" ]
+# Qt would mirror only what it draws itself, never the window's layout: refused.
+for reverse in -reverse --reverse; do
+  answer reverse "$reverse"
+  check "$reverse exits 1 (status $status)" [ "$status" -eq 1 ]
+  check "$reverse is refused on stderr, saying why" [ "$(cat "$work/reverse.err")" = \
+    "varnelo: Unsupported option 'reverse': the windows are laid out from left to right only." ]
+  check "$reverse prints nothing on stdout" [ ! -s "$work/reverse.out" ]
+done
 answer two one two
 check "a second directory exits 1 (status $status)" [ "$status" -eq 1 ]
 check "a second directory is named on stderr" \
