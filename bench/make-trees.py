@@ -10,14 +10,25 @@ and writes, beside each, the totals it built ("bytes files directories", counted
   million    1,000,000 entries: a directory of 400,000 files and 99,998 empty subdirectories,
              and 500 directories of 999 files each
   subdirs    100,000 empty subdirectories in one directory (the window started in it, entering it)
+  links      1,000,000 files of two links each: 1,000 directories of 1,000 files, and a second
+             copy of them made of hard links, as cp -al makes a backup snapshot (2,000,000 names)
 
-Files get their sizes with ftruncate (sparse): the walk reads apparent sizes only, so the trees
-cost inodes but next to no data blocks. A tree that is complete (its .totals file exists) is
-kept; a half-built one is removed and built again. Deterministic (fixed seed).
+Files get their sizes with ftruncate (sparse), so the trees cost inodes but next to no data
+blocks; in the links tree one file in a hundred gets a few bytes written, so that its size on
+disk is more than its directories'. A tree that is complete (its .totals file exists) is kept; a
+half-built one is removed and built again. Deterministic (fixed seed).
+
+Beside each tree, TREE.totals holds the version, then "bytes files directories" with each file of
+several links counted once, then the bytes with each link counted.
+
+The links tree needs 1,000,000 inodes. Where BENCH_DIR's file system has too few free, the script
+makes an ext4 image beside the tree (links.img, as root) and mounts it on the tree's folder (again
+after a reboot); else it says so and stops.
 """
 import os
 import random
 import shutil
+import subprocess
 import sys
 
 VERSION = "1"  # bump when the trees change, so that old ones are rebuilt
@@ -147,8 +158,67 @@ def build_subdirs(root, rng):
     return 0, 0, 100000
 
 
+def build_links(root, rng):
+    total = 0
+    first = os.path.join(root, "a")
+    second = os.path.join(root, "b")
+    os.mkdir(first)
+    os.mkdir(second)
+    for d in range(1000):
+        name = "d%03d" % d
+        os.mkdir(os.path.join(first, name))
+        os.mkdir(os.path.join(second, name))
+        fd = os.open(os.path.join(first, name), os.O_RDONLY | os.O_DIRECTORY)
+        copy = os.open(os.path.join(second, name), os.O_RDONLY | os.O_DIRECTORY)
+        for i in range(1000):
+            size = file_size(rng)
+            file = "%s%d%s" % (rng.choice(PREFIXES), i, rng.choice(SUFFIXES))
+            if i % 100 == 0:
+                size = rng.randint(1, 5000)
+                with open(os.open(file, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644, dir_fd=fd),
+                          "wb") as f:
+                    f.write(b"x" * size)
+            else:
+                make_file(fd, file, size)
+            os.link(file, file, src_dir_fd=fd, dst_dir_fd=copy)
+            total += size
+        os.close(fd)
+        os.close(copy)
+    return total, 2000000, 2002, 2 * total
+
+
 TREES = [("wide-tree", build_wide_tree), ("one-dir", build_one_dir), ("chain", build_chain),
-         ("million", build_million), ("subdirs", build_subdirs)]
+         ("million", build_million), ("subdirs", build_subdirs), ("links", build_links)]
+# Inodes a tree needs, where it needs many.
+INODES = {"links": 1000000 + 2002 + 1}
+
+
+def mounted(path):
+    with open("/proc/self/mountinfo") as f:
+        return any(line.split()[4] == os.path.realpath(path) for line in f)
+
+
+def image_for(root, inodes):
+    """Gives the tree's folder on a file system with `inodes` free: BENCH_DIR's own, or an ext4
+    image mounted there (made the first time, mounted again after a reboot)."""
+    image = root + ".img"
+    os.makedirs(root, exist_ok=True)
+    if os.path.exists(image):
+        if not mounted(root):
+            subprocess.run(["mount", "-o", "loop", image, root], check=True)
+        return True
+    if os.statvfs(os.path.dirname(root)).f_favail >= inodes + 100000:
+        return False
+    if os.geteuid() != 0:
+        sys.exit("make-trees.py: %s has fewer than %d free inodes for the %s tree: set BENCH_DIR"
+                 " to a file system with more, or run as root to have an ext4 image made there"
+                 % (os.path.dirname(root), inodes, os.path.basename(root)))
+    print("making %s, an ext4 image of %d inodes ..." % (image, inodes), file=sys.stderr)
+    with open(image, "wb") as f:
+        f.truncate(8 << 30)  # sparse: blocks for the directories and the written files
+    subprocess.run(["mkfs.ext4", "-q", "-F", "-N", str(inodes + 10000), image], check=True)
+    subprocess.run(["mount", "-o", "loop", image, root], check=True)
+    return True
 
 
 def main():
@@ -163,19 +233,28 @@ def main():
             continue
         root = os.path.join(bench, name)
         totals = root + ".totals"
+        on_image = name in INODES and image_for(root, INODES[name])
         if os.path.exists(totals):
             with open(totals) as f:
                 if f.readline().strip() == VERSION:
                     continue
         if os.path.lexists(totals):
             os.remove(totals)
-        if os.path.lexists(root):
-            shutil.rmtree(root)
+        if on_image:
+            # Its lost+found too: the tree is the image's whole content.
+            for entry in os.listdir(root):
+                path = os.path.join(root, entry)
+                shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+        else:
+            if os.path.lexists(root):
+                shutil.rmtree(root)
+            os.mkdir(root)
         print("building %s ..." % root, file=sys.stderr, flush=True)
-        os.mkdir(root)
-        bytes_, files, dirs = build(root, random.Random(name))
+        built = build(root, random.Random(name))
+        bytes_, files, dirs = built[:3]
+        every_link = built[3] if len(built) > 3 else bytes_
         with open(totals + ".tmp", "w") as f:
-            f.write("%s\n%d %d %d\n" % (VERSION, bytes_, files, dirs))
+            f.write("%s\n%d %d %d\n%d\n" % (VERSION, bytes_, files, dirs, every_link))
         os.rename(totals + ".tmp", totals)
 
 

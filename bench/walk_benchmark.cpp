@@ -1,6 +1,8 @@
 // Per-entry cost of the walk engine and the directory search, on trees this program builds in
-// a temporary directory: a wide tree of small directories and one large directory; and what the
-// running figures cost, as the ratio of the walk with them to the walk without ("with/without").
+// a temporary directory: a wide tree of small directories, one large directory, and a tree whose
+// every file has a second name in a copy of it (as cp -al makes), with each file of several links
+// counted once (/0) and at each link (/1); and what the running figures cost, as the ratio of the
+// walk with them to the walk without ("with/without").
 //
 //   build-*/bench/walk_benchmark [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -25,8 +27,10 @@ struct Trees {
   std::string Top;  // ends in '/'
   std::string Wide;
   std::string Large;
+  std::string Linked;
   std::int64_t WideEntries = 0;
   std::int64_t LargeEntries = 0;
+  std::int64_t LinkedEntries = 0;
 
   Trees() {
     const char* tmp = std::getenv("TMPDIR");
@@ -53,6 +57,22 @@ struct Trees {
     }
     for (int f = 0; f < 50000; ++f)
       LargeEntries += MakeFile(Large + "entry-" + std::to_string(f) + ".dat", f % 4096);
+    // 100 directories of 200 files, and the same again made of second names of those files.
+    Linked = Top + "linked/";
+    mkdir(Linked.c_str(), 0755);
+    for (const char* copy : {"first/", "second/"}) {
+      mkdir((Linked + copy).c_str(), 0755);
+      for (int d = 0; d < 100; ++d) mkdir((Linked + copy + std::to_string(d)).c_str(), 0755);
+    }
+    for (int d = 0; d < 100; ++d) {
+      for (int f = 0; f < 200; ++f) {
+        const std::string file = std::to_string(d) + "/f" + std::to_string(f);
+        LinkedEntries += MakeFile(Linked + "first/" + file, f);
+        if (link((Linked + "first/" + file).c_str(), (Linked + "second/" + file).c_str()) != 0)
+          std::abort();
+        ++LinkedEntries;
+      }
+    }
   }
 
   ~Trees() {
@@ -95,6 +115,19 @@ void WalkLargeDirectory(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * trees.LargeEntries);
 }
 BENCHMARK(WalkLargeDirectory)->Unit(benchmark::kMillisecond);
+
+void WalkLinkedTree(benchmark::State& state) {
+  Trees& trees = TheTrees();
+  platform::WalkOptions options;
+  options.Links = state.range(0) == 0 ? platform::LinkRule::Once : platform::LinkRule::EveryLink;
+  for (auto _ : state) {
+    platform::WalkFigures totals;
+    platform::WalkTree(trees.Linked, totals, options);
+    benchmark::DoNotOptimize(totals);
+  }
+  state.SetItemsProcessed(state.iterations() * trees.LinkedEntries);
+}
+BENCHMARK(WalkLinkedTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same tree walked without and with the progress record, in turns (which one goes first
 // alternates), so that both meet the same machine. The counters are the ratios of their times:

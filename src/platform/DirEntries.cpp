@@ -21,9 +21,14 @@ constexpr int kListFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // A step on the way, or a directory only asked about: no read permission needed.
 constexpr int kPathFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // A directory entry's type and mount are all that tells a subdirectory from a mount point; a
-// file system answers them from what it knows, where a size may make a share ask its server.
-constexpr unsigned kMountMask = STATX_TYPE | STATX_MNT_ID;
-constexpr unsigned kSizeMask = STATX_TYPE | STATX_SIZE | STATX_MNT_ID;
+// file system answers them, and a directory's blocks, from what it knows, where a size may make a
+// share ask its server.
+constexpr unsigned kMountMask = STATX_TYPE | STATX_MNT_ID | STATX_BLOCKS;
+// A file's: both its sizes, and which file it is when it has several names.
+constexpr unsigned kSizeMask =
+    STATX_TYPE | STATX_SIZE | STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_MNT_ID;
+// st_blocks counts units of 512 bytes, whatever the file system's block size.
+constexpr std::int64_t kBlockUnit = 512;
 
 // Whether the system lets this process make a call: asked once per process, of "/" (which
 // reaches no share), since an error of the call itself is the error of one entry. A filter may
@@ -48,21 +53,26 @@ bool Probe(Call call) {
   return true;
 }
 
-bool Have(Call call) {
-  std::atomic<int>& state = g_callState[static_cast<int>(call)];
-  int known = state.load(std::memory_order_relaxed);
-  if (known == kUnknown) {
-    static std::once_flag forkHandler;
-    std::call_once(forkHandler, [] {
-      pthread_atfork(nullptr, nullptr, [] {
-        for (std::atomic<int>& each : g_callState) each.store(kUnknown, std::memory_order_relaxed);
-      });
+// Asks the system the first time, and after a fork.
+[[gnu::noinline]] int Ask(Call call) {
+  static std::once_flag forkHandler;
+  std::call_once(forkHandler, [] {
+    pthread_atfork(nullptr, nullptr, [] {
+      for (std::atomic<int>& each : g_callState) each.store(kUnknown, std::memory_order_relaxed);
     });
-    const int saved = errno;
-    known = Probe(call) ? kPresent : kMissing;
-    errno = saved;
-    state.store(known, std::memory_order_relaxed);
-  }
+  });
+  const int saved = errno;
+  const int known = Probe(call) ? kPresent : kMissing;
+  errno = saved;
+  g_callState[static_cast<int>(call)].store(known, std::memory_order_relaxed);
+  return known;
+}
+
+// Asked before every stat: the answer known is one load.
+inline bool Have(Call call) {
+  int known = g_callState[static_cast<int>(call)].load(std::memory_order_relaxed);
+  if (known == kUnknown) [[unlikely]]
+    known = Ask(call);
   return known == kPresent;
 }
 
@@ -113,7 +123,6 @@ int OpenByComponents(const std::string& path, int flags) {
 
 struct EntryStat {
   mode_t Mode = 0;
-  std::int64_t Size = 0;
   bool OtherMount = false;  // a directory that lies on another mount than the scope's
 };
 
@@ -128,26 +137,44 @@ bool LeavesMount(const struct statx& sx, const MountIdentity& scope) {
   return makedev(sx.stx_dev_major, sx.stx_dev_minor) != scope.Dev;
 }
 
-// A stat that follows no link and fires no automount. Without `withSize` only what the system
-// already holds is asked for (AT_STATX_DONT_SYNC), so that a share that does not answer is not
-// asked at all.
+// A stat that follows no link and fires no automount; `facts` gets the blocks and, `withSize`,
+// the size and (where the file has several links) which file it is. Without `withSize` only what
+// the system already holds is asked for (AT_STATX_DONT_SYNC), so that a share that does not
+// answer is not asked at all.
 bool StatEntry(int fd, const char* name, int flags, bool withSize, const MountIdentity& scope,
-               EntryStat& st) {
+               EntryStat& st, EntryFacts& facts) {
   flags |= AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
   if (Have(Call::Statx)) {
     struct statx sx;
     const int sync = withSize ? AT_STATX_SYNC_AS_STAT : AT_STATX_DONT_SYNC;
     if (statx(fd, name, flags | sync, withSize ? kSizeMask : kMountMask, &sx) != 0) return false;
     st.Mode = sx.stx_mode;
-    st.Size = static_cast<std::int64_t>(sx.stx_size);
     st.OtherMount = S_ISDIR(st.Mode) && LeavesMount(sx, scope);
+    if (sx.stx_mask & STATX_BLOCKS)
+      facts.DiskBytes = static_cast<std::int64_t>(sx.stx_blocks) * kBlockUnit;
+    if (!withSize) return true;
+    facts.Size = static_cast<std::int64_t>(sx.stx_size);
+    // A file that cannot be told apart from others counts as the only name of its inode.
+    constexpr unsigned kWhich = STATX_NLINK | STATX_INO;
+    if (sx.stx_nlink > 1 && (sx.stx_mask & kWhich) == kWhich && sx.stx_ino != 0) {
+      facts.Inode = sx.stx_ino;
+      facts.Dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+      facts.Links = sx.stx_nlink;
+    }
     return true;
   }
   struct stat s;
   if (fstatat(fd, name, &s, flags) != 0) return false;
   st.Mode = s.st_mode;
-  st.Size = s.st_size;
   st.OtherMount = S_ISDIR(s.st_mode) && s.st_dev != scope.Dev;
+  facts.DiskBytes = static_cast<std::int64_t>(s.st_blocks) * kBlockUnit;
+  if (!withSize) return true;
+  facts.Size = s.st_size;
+  if (s.st_nlink > 1 && s.st_ino != 0) {
+    facts.Inode = s.st_ino;
+    facts.Dev = s.st_dev;
+    facts.Links = static_cast<std::uint32_t>(s.st_nlink);
+  }
   return true;
 }
 
@@ -164,42 +191,54 @@ int OpenDirectory(const std::string& path, OpenFor purpose) {
   return OpenByComponents(path, flags);
 }
 
-bool MountScope::Start(int fd) {
+bool MountScope::Start(int fd, std::int64_t* diskBytes) {
   mount_ = MountIdentity{};
+  std::int64_t blocks = 0;
   if (Have(Call::Statx)) {
     struct statx sx;
     if (statx(fd, "", AT_EMPTY_PATH, kMountMask, &sx) != 0) return false;
     mount_.HasMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
     mount_.MountId = sx.stx_mnt_id;
     mount_.Dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    return true;
+    if (sx.stx_mask & STATX_BLOCKS) blocks = static_cast<std::int64_t>(sx.stx_blocks);
+  } else {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    mount_.Dev = st.st_dev;
+    blocks = st.st_blocks;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0) return false;
-  mount_.Dev = st.st_dev;
+  if (diskBytes != nullptr) *diskBytes = blocks * kBlockUnit;
   return true;
 }
 
-EntryKind MountScope::Classify(int fd, const char* name, unsigned char type, std::int64_t& size,
+EntryKind MountScope::Classify(int fd, const char* name, unsigned char type, EntryFacts& facts,
                                int* error) const {
-  size = 0;
+  facts = EntryFacts{};
   if (type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK)
     return EntryKind::File;
   EntryStat st;
-  // Listed, but gone or not to be looked at: a file of unknown size.
-  const auto unseen = [error] {
-    if (error != nullptr) *error = errno;
-    return EntryKind::File;
-  };
   if (type == DT_DIR || type == DT_UNKNOWN) {
     // Met as a directory but not to be looked at: counted, and opened (or not) by itself.
-    if (!StatEntry(fd, name, 0, false, mount_, st))
-      return type == DT_DIR ? EntryKind::Directory : unseen();
+    if (!StatEntry(fd, name, 0, false, mount_, st, facts)) {
+      if (type == DT_DIR) return EntryKind::Directory;
+      if (error != nullptr) *error = errno;
+      return EntryKind::File;
+    }
     if (S_ISDIR(st.Mode)) return st.OtherMount ? EntryKind::OtherMount : EntryKind::Directory;
   }
-  if (!StatEntry(fd, name, 0, true, mount_, st)) return unseen();
-  if (S_ISDIR(st.Mode)) return st.OtherMount ? EntryKind::OtherMount : EntryKind::Directory;
-  if (S_ISREG(st.Mode) || S_ISLNK(st.Mode)) size = st.Size;
+  // Listed, but gone or not to be looked at: a file of unknown size.
+  if (!StatEntry(fd, name, 0, true, mount_, st, facts)) {
+    if (error != nullptr) *error = errno;
+    facts = EntryFacts{};
+    return EntryKind::File;
+  }
+  if (S_ISDIR(st.Mode)) {
+    if (st.OtherMount) return EntryKind::OtherMount;
+    facts = EntryFacts{.DiskBytes = facts.DiskBytes};
+    return EntryKind::Directory;
+  }
+  // Fifos, sockets and devices met as unknown: files that take nothing.
+  if (!S_ISREG(st.Mode) && !S_ISLNK(st.Mode)) facts = EntryFacts{};
   return EntryKind::File;
 }
 
@@ -210,7 +249,8 @@ int MountScope::OpenSubdirectory(int fd, const char* name) const {
   sub = openat(fd, name, kListFlags);
   if (sub < 0) return -1;
   EntryStat st;
-  if (StatEntry(sub, "", AT_EMPTY_PATH, false, mount_, st) && !st.OtherMount) return sub;
+  EntryFacts facts;
+  if (StatEntry(sub, "", AT_EMPTY_PATH, false, mount_, st, facts) && !st.OtherMount) return sub;
   close(sub);
   errno = EXDEV;
   return -1;

@@ -42,6 +42,18 @@ struct MountIdentity {
   dev_t Dev = 0;
 };
 
+// What the stat that tells a listed entry's kind gave besides. For a file or link, all of it;
+// for a directory, its own blocks (asked of the system's cache only, so a share is not asked).
+struct EntryFacts {
+  std::int64_t Size = 0;       // the apparent size of a file or link, else 0
+  std::int64_t DiskBytes = 0;  // st_blocks x 512 of a file, link or directory, else 0
+  // A file or link of several hard links: how many, and (Inode with Dev) which file it is. A file
+  // of one link, or one that cannot be told apart from others, has Links 1 and nothing more.
+  std::uint32_t Links = 1;
+  std::uint64_t Inode = 0;
+  dev_t Dev = 0;
+};
+
 // The entries of directories that lie on one mount: a listed directory's, or every directory's
 // of a walk, which never leaves the mount it starts on. A subdirectory that is the root of
 // another mount (another file system, a second mount of the same one, an automount point) is
@@ -49,14 +61,16 @@ struct MountIdentity {
 class MountScope {
  public:
   // Takes the mount of the directory `fd`. False when the directory cannot be asked.
-  bool Start(int fd);
+  // `diskBytes`, when given, gets the space the directory itself takes (st_blocks x 512).
+  bool Start(int fd, std::int64_t* diskBytes = nullptr);
 
   // What the entry `name` of the directory `fd` is, from `type` (the listing's d_type) where that
-  // is enough; `size` gets the apparent size of a file or link, else 0. The entry is never
-  // opened, no link is followed and no automount fires; a mount point's own file system (a share
-  // that may not answer) is not asked. An entry that cannot be asked about is a file of unknown
-  // size, and `error` (when given) gets the reason (ENOENT: gone since it was listed).
-  EntryKind Classify(int fd, const char* name, unsigned char type, std::int64_t& size,
+  // is enough; `facts` gets what the stat told of it (fifos, sockets and devices are not asked:
+  // nothing). The entry is never opened, no link is followed and no automount fires; a mount
+  // point's own file system (a share that may not answer) is not asked. An entry that cannot be
+  // asked about is a file of unknown size, and `error` (when given) gets the reason (ENOENT: gone
+  // since it was listed).
+  EntryKind Classify(int fd, const char* name, unsigned char type, EntryFacts& facts,
                      int* error = nullptr) const;
 
   // Opens the subdirectory `name` of the directory `fd` for listing; refuses a link or another

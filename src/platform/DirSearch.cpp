@@ -52,13 +52,15 @@ bool DirSearch::Next(DirEntry& entry) {
     entry.Size = 0;
     entry.IsDirectory = true;
     if (IsDotOrDotDot(name)) return true;
-    switch (s.Mount.Classify(s.Fd, name, listed.Type, entry.Size)) {
+    EntryFacts facts;
+    switch (s.Mount.Classify(s.Fd, name, listed.Type, facts)) {
       case EntryKind::OtherMount:
         continue;  // another drive's, reachable through the drive list
       case EntryKind::Directory:
         return true;
       case EntryKind::File:
         entry.IsDirectory = false;
+        entry.Size = facts.Size;
         return true;
     }
   }

@@ -24,24 +24,19 @@ long BlocksRead() {
 
 }  // namespace
 
-Crew::Crew(const MountScope& mount, Tally& tally, const std::atomic<bool>* cancel,
-           WalkProgress* progress, const CrewPlan& plan)
-    : mount_(mount),
-      tally_(tally),
-      cancel_(cancel),
-      progress_(progress),
-      plan_(plan),
-      hireLimit_(plan.Threads - 1) {}
+Crew::Crew(const LevelWalker::Setup& shared, const CrewPlan& plan)
+    : shared_(shared), plan_(plan), hireLimit_(plan.Threads - 1) {}
+
+LevelWalker::Setup Crew::Setup(bool mayHire) {
+  LevelWalker::Setup setup = shared_;
+  setup.Helpers = this;
+  setup.MayHire = mayHire;
+  setup.MaxOpenLevels = plan_.MaxOpenLevels;
+  return setup;
+}
 
 void Crew::Run(Descriptor start) {
-  LevelWalker::Setup setup{.Mount = &mount_,
-                           .Sums = &tally_,
-                           .Cancel = cancel_,
-                           .Progress = progress_,
-                           .Helpers = this,
-                           .MayHire = true,
-                           .MaxOpenLevels = plan_.MaxOpenLevels};
-  LevelWalker walker(setup);
+  LevelWalker walker(Setup(true));
   if (plan_.ThreadsOnDisk > plan_.Threads) blocksRead_ = BlocksRead();
   try {
     walker.WalkStart(std::move(start));
@@ -98,7 +93,8 @@ bool Crew::Take(Task& task) {
   std::unique_lock<std::mutex> lock(mutex_);
   waiting_.fetch_add(1, std::memory_order_relaxed);
   for (;;) {
-    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) stopped_ = true;
+    if (shared_.Cancel != nullptr && shared_.Cancel->load(std::memory_order_relaxed))
+      stopped_ = true;
     if (Stopped() || (tasks_.empty() && busy_ == 0)) break;
     if (!tasks_.empty()) {
       task = std::move(tasks_.front());
@@ -136,13 +132,7 @@ void Crew::Work(LevelWalker& walker) {
 
 void Crew::Help() {
   try {
-    LevelWalker::Setup setup{.Mount = &mount_,
-                             .Sums = &tally_,
-                             .Cancel = cancel_,
-                             .Progress = progress_,
-                             .Helpers = this,
-                             .MaxOpenLevels = plan_.MaxOpenLevels};
-    LevelWalker walker(setup);
+    LevelWalker walker(Setup(false));
     Work(walker);
   } catch (...) {
     Fail(std::current_exception());

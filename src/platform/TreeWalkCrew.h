@@ -24,8 +24,8 @@ struct CrewPlan {
 
 class Crew {
  public:
-  Crew(const MountScope& mount, Tally& tally, const std::atomic<bool>* cancel,
-       WalkProgress* progress, const CrewPlan& plan);
+  // `shared`: what every thread's walker is set up with (its Helpers and MayHire are the crew's).
+  Crew(const LevelWalker::Setup& shared, const CrewPlan& plan);
   Crew(const Crew&) = delete;
   Crew& operator=(const Crew&) = delete;
 
@@ -49,10 +49,9 @@ class Crew {
   void Fail(std::exception_ptr error);
   void WatchTheDisk();
 
-  const MountScope& mount_;
-  Tally& tally_;
-  const std::atomic<bool>* cancel_;
-  WalkProgress* progress_;
+  LevelWalker::Setup Setup(bool mayHire);
+
+  const LevelWalker::Setup shared_;
   const CrewPlan plan_;
 
   std::mutex mutex_;

@@ -58,22 +58,30 @@ void Tally::Drop(std::uint32_t bucket) {
   subtrees_[bucket - 1].Dropped = true;
 }
 
-void Tally::Add(std::uint32_t bucket, const WalkFigures& figures) {
+void Tally::Add(std::uint32_t bucket, const WalkFigures& figures, const WalkFigures& bucketOnly) {
   std::lock_guard<std::mutex> lock(mutex_);
-  (bucket == 0 ? own_ : subtrees_[bucket - 1].Sum).Add(figures);
+  Part& part = bucket == 0 ? own_ : subtrees_[bucket - 1].Figures;
+  part.Sum.Add(figures);
+  part.BucketOnly.Add(bucketOnly);
+}
+
+WalkFigures Tally::Part::Whole() const {
+  WalkFigures whole = Sum;
+  whole.Add(BucketOnly);
+  return whole;
 }
 
 void Tally::AddTo(WalkFigures& totals, WalkBreakdown* breakdown) const {
   std::lock_guard<std::mutex> lock(mutex_);
   WalkFigures sum = totals;
-  sum.Add(own_);
+  sum.Add(own_.Sum);
   for (const Subtree& subtree : subtrees_) {
-    sum.Add(subtree.Sum);
+    sum.Add(subtree.Figures.Sum);
     if (breakdown != nullptr && !subtree.Dropped)
-      breakdown->Subdirs.push_back({subtree.Name, subtree.Sum});
+      breakdown->Subdirs.push_back({subtree.Name, subtree.Figures.Whole()});
   }
   totals = sum;
-  if (breakdown != nullptr) breakdown->Own = own_;
+  if (breakdown != nullptr) breakdown->Own = own_.Whole();
 }
 
 void LevelWalker::WalkStart(Descriptor start) {
@@ -102,8 +110,10 @@ void LevelWalker::WalkTask(Task& task) {
 
 void LevelWalker::Flush() {
   Publish();
-  if (counts_ != WalkFigures{}) setup_.Sums->Add(bucket_, counts_);
+  if (counts_ != WalkFigures{} || bucketOnly_ != WalkFigures{})
+    setup_.Sums->Add(bucket_, counts_, bucketOnly_);
   counts_ = WalkFigures{};
+  bucketOnly_ = WalkFigures{};
 }
 
 // Moves what was counted since the last time into counts_ and the progress record: a few shared
@@ -143,6 +153,10 @@ void LevelWalker::WalkSubdirectory(std::size_t entry) {
   }
   CountIn(parentBucket);
   AddWrapping(fresh_.Dirs, 1);  // also when it cannot be read: it was met as a directory
+  // Its own blocks, and what keeps it from being read, count in its own tree, as in a walk of it
+  // alone (which would count its blocks, as du does, also when it cannot be read).
+  CountIn(bucket);
+  AddWrapping(fresh_.DiskBytes, DiskBytesAt(entry));
   if (fd.IsOpen())
     Enter(std::move(fd), entry, bucket, false, nullptr);
   else
@@ -184,6 +198,7 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
                        std::shared_ptr<SharedListing> shared) {
   CountIn(bucket);
   DirListing& listing = *listing_;
+  EntryFacts facts;  // each entry's, filled by Classify
   for (;;) {
     const long n = listing.Read(fd);
     if (n < 0 && (shared == nullptr || !shared->Failed.exchange(true))) Skipped(fd, "", errno);
@@ -191,17 +206,21 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
     for (const ListedEntry entry : listing) {
       const char* name = entry.Name;
       if (IsDotOrDotDot(name)) continue;
-      std::int64_t size;
       int error = 0;
-      const EntryKind kind = setup_.Mount->Classify(fd, name, entry.Type, size, &error);
+      const EntryKind kind = setup_.Mount->Classify(fd, name, entry.Type, facts, &error);
       if (error != 0) Skipped(fd, name, error);
       switch (kind) {
         case EntryKind::Directory:
-          PushName(startListing ? setup_.Sums->Register(name) : bucket, name);
+          PushName(startListing ? setup_.Sums->Register(name) : bucket, facts.DiskBytes, name);
           break;
         case EntryKind::File:
           AddWrapping(fresh_.Files, 1);
-          AddWrapping(fresh_.Bytes, size);
+          if (facts.Links > 1 && setup_.Links != nullptr) [[unlikely]] {
+            CountLinkedFile(facts, bucket);
+          } else {
+            AddWrapping(fresh_.Bytes, facts.Size);
+            AddWrapping(fresh_.DiskBytes, facts.DiskBytes);
+          }
           break;
         case EntryKind::OtherMount:
           break;
@@ -215,13 +234,27 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
   }
 }
 
-// An entry: the bucket its tree counts in, then the NUL-terminated name.
-void LevelWalker::PushName(std::uint32_t bucket, const char* name) {
+// A name of a file of several links adds the file's sizes where it is the file's first name: in
+// the walk (and so in `bucket` too), or in `bucket` alone.
+void LevelWalker::CountLinkedFile(const EntryFacts& facts, std::uint32_t bucket) {
+  if (linkDevice_ == nullptr || linkDevice_->Dev != facts.Dev)
+    linkDevice_ = &setup_.Links->DeviceOf(facts.Dev);
+  const LinkSet::Met met = setup_.Links->Meet(*linkDevice_, facts.Inode, bucket, facts.Links);
+  if (!met.InBucket) return;
+  WalkFigures& sizes = met.InWalk ? fresh_ : bucketOnly_;
+  AddWrapping(sizes.Bytes, facts.Size);
+  AddWrapping(sizes.DiskBytes, facts.DiskBytes);
+}
+
+// An entry: the bucket its tree counts in, the directory's own blocks, then the NUL-terminated
+// name.
+void LevelWalker::PushName(std::uint32_t bucket, std::int64_t diskBytes, const char* name) {
   const std::size_t length = std::strlen(name) + 1;
   const std::size_t at = names_.size();
-  names_.resize(at + sizeof bucket + length);
+  names_.resize(at + kEntryHead + length);
   std::memcpy(&names_[at], &bucket, sizeof bucket);
-  std::memcpy(&names_[at + sizeof bucket], name, length);
+  std::memcpy(&names_[at + sizeof bucket], &diskBytes, sizeof diskBytes);
+  std::memcpy(&names_[at + kEntryHead], name, length);
 }
 
 std::uint32_t LevelWalker::BucketAt(std::size_t entry) const {
@@ -230,8 +263,14 @@ std::uint32_t LevelWalker::BucketAt(std::size_t entry) const {
   return bucket;
 }
 
+std::int64_t LevelWalker::DiskBytesAt(std::size_t entry) const {
+  std::int64_t diskBytes;
+  std::memcpy(&diskBytes, &names_[entry + sizeof(std::uint32_t)], sizeof diskBytes);
+  return diskBytes;
+}
+
 std::size_t LevelWalker::After(std::size_t entry) const {
-  return entry + sizeof(std::uint32_t) + std::strlen(NameAt(entry)) + 1;
+  return entry + kEntryHead + std::strlen(NameAt(entry)) + 1;
 }
 
 // The top level is done: drop it and make sure its parent is open again.

@@ -17,11 +17,14 @@
 #include "platform/TreeWalk.h"
 #include "platform/TreeWalkDescriptor.h"
 #include "platform/TreeWalkIdentity.h"
+#include "platform/TreeWalkLinks.h"
 
 namespace platform::walk {
 
 // Where the figures of a walk's threads end up: bucket 0 holds the start's own entries and, when
-// the walk is split at its start, bucket i the tree of the start's i-th subdirectory.
+// the walk is split at its start, bucket i the tree of the start's i-th subdirectory. Each bucket
+// keeps apart what counts in the walk's totals and what counts in its own figures only (the
+// sizes of a file of several links whose first name in the walk lay in another bucket).
 class Tally {
  public:
   explicit Tally(bool splitAtStart) : split_(splitAtStart) {}
@@ -30,18 +33,23 @@ class Tally {
   std::uint32_t Register(const char* name);
   // A subdirectory of the start that turned out to be another mount when it was opened.
   void Drop(std::uint32_t bucket);
-  void Add(std::uint32_t bucket, const WalkFigures& figures);
+  void Add(std::uint32_t bucket, const WalkFigures& figures, const WalkFigures& bucketOnly);
   void AddTo(WalkFigures& totals, WalkBreakdown* breakdown) const;
 
  private:
+  struct Part {
+    WalkFigures Sum;         // in the totals and in the bucket
+    WalkFigures BucketOnly;  // in the bucket alone
+    WalkFigures Whole() const;
+  };
   struct Subtree {
     std::string Name;
-    WalkFigures Sum;
+    Part Figures;
     bool Dropped = false;
   };
   const bool split_;
   mutable std::mutex mutex_;
-  WalkFigures own_;
+  Part own_;
   std::vector<Subtree> subtrees_;
 };
 
@@ -85,6 +93,7 @@ class LevelWalker {
     Tally* Sums = nullptr;
     const std::atomic<bool>* Cancel = nullptr;
     WalkProgress* Progress = nullptr;
+    LinkSet* Links = nullptr;        // none: a file of several links counts at every name
     Crew* Helpers = nullptr;         // none: the walk stays on this thread
     bool MayHire = false;            // this thread starts the crew's threads
     std::size_t MaxOpenLevels = 64;  // open descriptors of levels other than the first
@@ -102,6 +111,8 @@ class LevelWalker {
 
  private:
   static constexpr std::size_t kNoLevel = static_cast<std::size_t>(-1);
+  // What an entry of names_ holds before its name: its bucket and its own blocks.
+  static constexpr std::size_t kEntryHead = sizeof(std::uint32_t) + sizeof(std::int64_t);
 
   struct Level {
     Descriptor Fd;
@@ -118,9 +129,11 @@ class LevelWalker {
   void Enter(Descriptor fd, std::size_t entry, std::uint32_t bucket, bool startListing,
              std::shared_ptr<SharedListing> shared);
   void List(int fd, std::uint32_t bucket, bool startListing, std::shared_ptr<SharedListing> shared);
-  void PushName(std::uint32_t bucket, const char* name);
-  const char* NameAt(std::size_t entry) const { return &names_[entry + sizeof(std::uint32_t)]; }
+  void CountLinkedFile(const EntryFacts& facts, std::uint32_t bucket);
+  void PushName(std::uint32_t bucket, std::int64_t diskBytes, const char* name);
+  const char* NameAt(std::size_t entry) const { return &names_[entry + kEntryHead]; }
   std::uint32_t BucketAt(std::size_t entry) const;
+  std::int64_t DiskBytesAt(std::size_t entry) const;
   std::size_t After(std::size_t entry) const;
   void Leave();
   void Reopen(Descriptor child);
@@ -146,7 +159,9 @@ class LevelWalker {
   std::size_t lowestOpen_ = 1;  // no level below this one but the first is open
   WalkFigures fresh_;           // not yet in counts_ nor in the progress record
   WalkFigures counts_;          // not yet in the tally
-  std::uint32_t bucket_ = 0;    // where fresh_ and counts_ belong
+  WalkFigures bucketOnly_;      // not yet in the tally: what counts in bucket_ but not the totals
+  std::uint32_t bucket_ = 0;    // where fresh_, counts_ and bucketOnly_ belong
+  LinkSet::Device* linkDevice_ = nullptr;  // the device of the last file of several links met
 };
 
 }  // namespace platform::walk

@@ -24,7 +24,13 @@ constexpr void AddWrapping(Figure& figure, std::type_identity_t<Figure> amount) 
 }
 
 struct WalkFigures {
-  std::int64_t Bytes = 0;  // the apparent sizes of the files and links
+  // The sizes of a file with several hard links count once or once per name, as the walk is
+  // told (WalkOptions::Links); Files counts every name either way.
+  std::int64_t Bytes = 0;  // the apparent (listed) sizes of the files and links
+  // The space they take on disk (st_blocks x 512), and that of the directories themselves: every
+  // directory below the start and the start's own (in a split walk, each subdirectory's own
+  // blocks count in its own subtree): what du -s -B1 -x gives.
+  std::int64_t DiskBytes = 0;
   std::int32_t Files = 0;  // every entry counted but directories: files, links, fifos, devices
   std::int32_t Dirs = 0;   // directories below the starting one
   // What the totals leave out, so that a short total says why (the "platform.walk" logging
@@ -37,8 +43,8 @@ struct WalkFigures {
   // Every figure above, once, in the order declared (checked below where the record ends).
   template <class Figures>
   static constexpr auto Fields(Figures& figures) {
-    return std::tie(figures.Bytes, figures.Files, figures.Dirs, figures.Unreadable,
-                    figures.Vanished);
+    return std::tie(figures.Bytes, figures.DiskBytes, figures.Files, figures.Dirs,
+                    figures.Unreadable, figures.Vanished);
   }
 
   constexpr void Add(const WalkFigures& other);

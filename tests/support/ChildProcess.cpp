@@ -110,6 +110,39 @@ std::optional<std::string> RunInChildWithin(std::chrono::seconds limit,
   return RunChild(limit, body);
 }
 
+std::optional<CommandOutput> RunCommand(const std::vector<std::string>& argv) {
+  if (argv.empty()) return std::nullopt;
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    return std::nullopt;
+  }
+  if (pid == 0) {
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (dup2(pipeFds[1], STDOUT_FILENO) < 0 || devNull < 0 || dup2(devNull, STDERR_FILENO) < 0)
+      _exit(126);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  CommandOutput result;
+  ReadUntilClosed(pipeFds[0], std::chrono::steady_clock::time_point::max(), result.Out);
+  close(pipeFds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) >= 126) return std::nullopt;
+  result.Status = WEXITSTATUS(status);
+  return result;
+}
+
 std::optional<std::string> RunAsNobody(const std::function<std::string()>& body) {
   return RunInChild([&]() -> std::string {
     if (!BecomeNobody()) throw std::runtime_error("cannot become nobody");

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/TempTree.h"
 
@@ -22,6 +23,15 @@ std::optional<std::string> RunInChildWithin(std::chrono::seconds limit,
                                             const std::function<std::string()>& body);
 // The same, with the child running as the user and group "nobody" (65534) when started as root.
 std::optional<std::string> RunAsNobody(const std::function<std::string()>& body);
+// What a program run to its end wrote on its standard output, and its exit status.
+struct CommandOutput {
+  int Status = -1;
+  std::string Out;
+};
+// Runs the program argv[0] (looked up on PATH) with the arguments `argv`, its standard error
+// thrown away; nothing when it could not be started or was killed.
+std::optional<CommandOutput> RunCommand(const std::vector<std::string>& argv);
+
 // In a child started as root: becomes the user and group "nobody" (65534). True when it did, or
 // when the child was not root to begin with.
 bool BecomeNobody();

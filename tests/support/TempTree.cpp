@@ -127,6 +127,11 @@ void TempTree::Link(const std::string& relative, const std::string& target) cons
   if (symlink(target.c_str(), path.c_str()) != 0) Fail("symlink", path);
 }
 
+void TempTree::HardLink(const std::string& relative, const std::string& existing) const {
+  const std::string path = Parents(relative);
+  if (link((path_ + existing).c_str(), path.c_str()) != 0) Fail("link", path);
+}
+
 void TempTree::Fifo(const std::string& relative) const {
   const std::string path = Parents(relative);
   if (mkfifo(path.c_str(), 0644) != 0) Fail("mkfifo", path);

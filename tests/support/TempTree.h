@@ -26,6 +26,8 @@ class TempTree {
   void File(const std::string& relative, std::int64_t size) const;
   void Sparse(const std::string& relative, std::int64_t size) const;
   void Link(const std::string& relative, const std::string& target) const;
+  // Another name for the existing entry `existing` (a hard link; a symbolic link is not followed).
+  void HardLink(const std::string& relative, const std::string& existing) const;
   void Fifo(const std::string& relative) const;
   void Socket(const std::string& relative) const;
   void Chmod(const std::string& relative, unsigned mode) const;

@@ -23,14 +23,20 @@ namespace {
 using platform::EntryKind;
 using testsupport::TempTree;
 
-std::string KindText(EntryKind kind, std::int64_t size) {
+// The kind, a file's listed size, and what else the stat told (blocks, inode, links), which the
+// file system chose and which must not depend on the listed type.
+std::string KindText(EntryKind kind, const platform::EntryFacts& facts, bool withChosen) {
+  const std::string chosen = !withChosen ? ""
+                                         : " [" + std::to_string(facts.DiskBytes) + " " +
+                                               std::to_string(facts.Inode) + " " +
+                                               std::to_string(facts.Links) + "]";
   switch (kind) {
     case EntryKind::Directory:
-      return "dir";
+      return "dir" + chosen;
     case EntryKind::OtherMount:
       return "mount";
     default:
-      return "file " + std::to_string(size);
+      return "file " + std::to_string(facts.Size) + chosen;
   }
 }
 
@@ -43,13 +49,13 @@ std::string ClassifyAll(int fd, const platform::MountScope& scope) {
   std::vector<std::string> lines;
   while (dirent* entry = readdir(dir)) {
     if (platform::IsDotOrDotDot(entry->d_name)) continue;
-    std::int64_t size = -1, unknownSize = -1;
-    const EntryKind kind = scope.Classify(fd, entry->d_name, entry->d_type, size);
-    const EntryKind unknownKind = scope.Classify(fd, entry->d_name, DT_UNKNOWN, unknownSize);
-    const std::string known = KindText(kind, size);
-    const std::string unknown = KindText(unknownKind, unknownSize);
-    lines.push_back(std::string(entry->d_name) + ": " + known +
-                    (known == unknown ? "" : " (unknown type: " + unknown + ")"));
+    platform::EntryFacts facts, unknownFacts;
+    const EntryKind kind = scope.Classify(fd, entry->d_name, entry->d_type, facts);
+    const EntryKind unknownKind = scope.Classify(fd, entry->d_name, DT_UNKNOWN, unknownFacts);
+    const std::string known = KindText(kind, facts, true);
+    const std::string unknown = KindText(unknownKind, unknownFacts, true);
+    lines.push_back(std::string(entry->d_name) + ": " + KindText(kind, facts, false) +
+                    (known == unknown ? "" : " (" + known + "; unknown type: " + unknown + ")"));
   }
   closedir(dir);
   std::sort(lines.begin(), lines.end());

@@ -98,6 +98,7 @@ TEST(WalkProgress, FiguresGrowWhileTheWalkRunsAndEndAtItsTotals) {
       // Every figure, those that the text leaves out too.
       EXPECT_TRUE(progress.Snapshot() == totals) << walk << ": " << Text(progress.Snapshot());
       if (split) {
+        // No file here has several links: the parts add up to the whole.
         WalkFigures parts = breakdown.Own;
         for (const platform::SubtreeTotals& subdir : breakdown.Subdirs) parts.Add(subdir.Totals);
         EXPECT_TRUE(parts == totals) << walk << ": " << Text(parts);

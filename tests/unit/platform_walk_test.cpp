@@ -136,7 +136,7 @@ TEST(TreeWalk, WalkingTwiceWithoutResetDoublesTheIncrease) {
   tree.File("a", 10);
   tree.Dir("d");
   tree.File("d/b", 20);
-  WalkFigures totals{1000, 7, 3};
+  WalkFigures totals{.Bytes = 1000, .Files = 7, .Dirs = 3};
   WalkTree(tree.Path(), totals);
   WalkTree(tree.Path(), totals);
   EXPECT_EQ(testsupport::Text(totals), "1060 11 5");
@@ -146,7 +146,7 @@ TEST(TreeWalk, VanishedOrNonDirectoryStartLeavesTotalsUnchanged) {
   TempTree tree;
   tree.File("file", 10);
   for (const std::string& start : {tree / "gone/", tree / "file/", tree / "file", std::string()}) {
-    WalkFigures totals{5, 6, 7};
+    WalkFigures totals{.Bytes = 5, .Files = 6, .Dirs = 7};
     WalkTree(start, totals);
     EXPECT_EQ(testsupport::Text(totals), "5 6 7") << start;
   }
@@ -412,9 +412,9 @@ TEST(TreeWalk, ACallRefusedForOneEntryStaysInUseForTheOthers) {
     if (!testsupport::FailCallsOnDescriptor({SYS_statx, SYS_openat2}, kRefused, EPERM))
       return "cannot filter";
     platform::MountScope scope;
-    std::int64_t size = 0;
+    platform::EntryFacts facts;
     int error = 0;
-    scope.Classify(kRefused, "anything", DT_UNKNOWN, size, &error);
+    scope.Classify(kRefused, "anything", DT_UNKNOWN, facts, &error);
     const bool opened = scope.OpenSubdirectory(kRefused, "anything") >= 0;
     return std::string(std::strerror(error)) + (opened ? " opened" : " refused") + "|" +
            Walk(tree.Path());

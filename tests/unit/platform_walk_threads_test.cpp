@@ -304,7 +304,7 @@ TEST(ParallelWalk, ASplitWalkOfAMissingStartIsEmpty) {
   WalkBreakdown breakdown;
   breakdown.Own.Files = 5;
   breakdown.Subdirs.push_back({"stale", {}});
-  WalkFigures totals{1, 2, 3};
+  WalkFigures totals{.Bytes = 1, .Files = 2, .Dirs = 3};
   WalkOptions options;
   options.Breakdown = &breakdown;
   platform::WalkTree(tree / "missing/", totals, options);
