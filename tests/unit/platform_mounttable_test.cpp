@@ -3,6 +3,8 @@
 // device or a file of its own in its place) has "/" as its one drive, says so once in the log,
 // and walks as before; so does the walk tool.
 #include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QString>
@@ -179,6 +181,50 @@ INSTANTIATE_TEST_SUITE_P(StandIns, HostileMountTable, ::testing::ValuesIn(kStand
                          [](const ::testing::TestParamInfo<StandIn>& param) {
                            return std::string(param.param.name);
                          });
+
+// A machine of many mounts: 5,000 bind mounts of one directory, in mounts of a fresh copy's own
+// (on a file system in memory that goes with them).
+constexpr int kManyMounts = 5000;
+
+TEST(MountTable, FiveThousandMountsAreRead) {
+  TempTree tree;
+  const auto allowed = testsupport::RunInChild(
+      [] { return testsupport::EnterPrivateMountNamespace() ? "yes" : "no"; });
+  if (allowed != "yes") GTEST_SKIP() << "no mounts of a child's own here";
+  EXPECT_TRUE(testsupport::RunTestCopyWithin(120s, "ManyMountsChild.DISABLED_AreAllKnown", [&] {
+    const std::string dir = tree.Path();
+    if (!testsupport::EnterPrivateMountNamespace() ||
+        mount("varnelo-test", dir.c_str(), "tmpfs", 0, "mode=0755") != 0 ||
+        mkdir((dir + "source").c_str(), 0755) != 0)
+      return false;
+    for (int i = 0; i < kManyMounts; ++i) {
+      const std::string point = dir + "m" + std::to_string(i);
+      if (mkdir(point.c_str(), 0755) != 0 ||
+          mount((dir + "source").c_str(), point.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    }
+    setenv("VARNELO_MANY_MOUNTS", dir.c_str(), 1);
+    return true;
+  }));
+}
+
+// Run only by the test above, in a fresh process with the mounts it made.
+TEST(ManyMountsChild, DISABLED_AreAllKnown) {
+  const char* dir = std::getenv("VARNELO_MANY_MOUNTS");
+  ASSERT_NE(dir, nullptr);
+  const std::optional<std::string> table = platform::ReadMountInfoText();
+  ASSERT_TRUE(table.has_value());
+  EXPECT_GT(platform::ParseMountInfo(*table).size(), static_cast<std::size_t>(kManyMounts));
+  EXPECT_EQ(platform::LogicalDrives().front(), "/");
+  for (int i : {0, kManyMounts / 2, kManyMounts - 1}) {
+    const std::string point = std::string(dir) + "m" + std::to_string(i) + "/";
+    struct statx sx;
+    ASSERT_EQ(statx(AT_FDCWD, point.c_str(), 0, STATX_MNT_ID, &sx), 0) << point;
+    ASSERT_TRUE(sx.stx_mask & STATX_MNT_ID);
+    EXPECT_EQ(platform::MountIdOf(point), sx.stx_mnt_id) << point;
+    EXPECT_EQ(platform::MountIdOf(point + "below/"), sx.stx_mnt_id) << point;
+  }
+}
 
 // The log's lines of the mount table's category.
 std::mutex g_logMutex;
