@@ -9,8 +9,9 @@
 #   bench/memory-bench.sh [OLD_REVISION]
 #
 # Environment: BENCH_DIR (default /tmp/varnelo-bench) holds the tree, built on the first run and
-# kept (about a minute); ROUNDS as above. Where BENCH_DIR's file system is short of inodes, the
-# tree is built in an ext4 image there (loop-mounted in mounts of the script's own, so root).
+# kept (about a minute); ROUNDS as above; JOBS the builds' parallel jobs (default: one per core).
+# Where BENCH_DIR's file system is short of inodes, the tree is built in an ext4 image there
+# (loop-mounted in mounts of the script's own, so root).
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -63,7 +64,7 @@ EOF
 
 build() {  # SOURCE BUILD_DIR
   cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$2" --target varnelo-memory-bench -j "$(nproc)" >/dev/null
+  cmake --build "$2" --target varnelo-memory-bench -j "${JOBS:-$(nproc)}" >/dev/null
 }
 export QT_QPA_PLATFORM=offscreen
 if [ -n "$old_rev" ]; then
