@@ -37,12 +37,15 @@ std::vector<std::string> ListedNames() {
   static const char* const kPrefixes[] = {"", "Dokumenty ", "src-", "katalog-projektu-"};
   std::vector<std::string> names;
   for (int i = 0; i < kNames; ++i)
-    names.push_back(kPrefixes[i % 4] + std::to_string((i * 7919) % kNames));
+    names.push_back(kPrefixes[i % 4] + std::to_string((i * 7919LL) % kNames));
   return names;
 }
 
 // In a fresh process, so that what other tests left in memory counts for nothing.
 TEST(ListMemory, AHugeListGivesItsMemoryBackWhenCleared) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps what is freed, to tell its later use";
+#endif
   EXPECT_TRUE(testsupport::RunTestCopyWithin(120s, "ListMemoryChild.DISABLED_GoesBackToWhereItWas",
                                              [] { return true; }));
 }
