@@ -202,8 +202,11 @@ void TForm1::ListSubdirs(const std::string& Dir) {
 TForm1::SubdirListing TForm1::ListDirectory(const std::string& Dir) {
   SubdirListing listing;
   listing.Names = SubdirectoryNames(Dir);
-  for (const std::string& name : listing.Names)
-    listing.Icons.emplace(name, platform::DirectoryIconKind(platform::SubdirectoryPath(Dir, name)));
+  for (const std::string& name : listing.Names) {
+    const platform::IconKind icon =
+        platform::DirectoryIconKind(platform::SubdirectoryPath(Dir, name));
+    if (icon != platform::IconKind::Folder) listing.Icons.emplace(name, icon);
+  }
   listing.Icon = platform::DirectoryIconKind(Dir);
   return listing;
 }
@@ -230,11 +233,14 @@ void TForm1::RefillDirList(const std::optional<std::string>& select) {
 void TForm1::ShowDirList(const std::optional<std::string>& select) {
   Subdirs->Sort();
   Subdirs->Insert(0, "..");
-  ListIcons = {Listed.Icon};
+  // A fresh vector: the storage of a longer list before goes with it.
+  std::vector<platform::IconKind> icons{Listed.Icon};
+  icons.reserve(static_cast<std::size_t>(Subdirs->Count()));
   for (int i = 1; i < Subdirs->Count(); ++i) {
     const auto icon = Listed.Icons.find(Subdirs->Strings(i));
-    ListIcons.push_back(icon != Listed.Icons.end() ? icon->second : platform::IconKind::None);
+    icons.push_back(icon != Listed.Icons.end() ? icon->second : platform::IconKind::Folder);
   }
+  ListIcons = std::move(icons);
   Listed = {};
   ListBox1->Items()->BeginUpdate();
   ListBox1->Items()->Clear();

@@ -135,8 +135,10 @@ class TForm1 : public TForm {
   // disk thread that lists it.
   struct SubdirListing {
     std::vector<std::string> Names;
-    std::unordered_map<std::string, platform::IconKind> Icons;  // names in one directory differ
-    platform::IconKind Icon = platform::IconKind::None;         // the directory's own, for ".."
+    // The icons that are not a folder's (the home directory, a drive root), by name: a huge
+    // directory's listing keeps no entry per subdirectory here. Names in one directory differ.
+    std::unordered_map<std::string, platform::IconKind> Icons;
+    platform::IconKind Icon = platform::IconKind::None;  // the directory's own, for ".."
   };
   // Appends the subdirectories of `Dir` to Subdirs and keeps their icons in Listed. The listing
   // runs on a disk thread; when it has not answered in time (its disk may not answer at all)

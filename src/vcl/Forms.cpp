@@ -17,6 +17,7 @@
 #include <iostream>
 
 #include "platform/Desktop.h"
+#include "platform/Memory.h"
 #include "vcl/Accessible.h"
 #include "vcl/Text.h"
 
@@ -326,6 +327,9 @@ void TApplication::Initialize() {
     throw Exception("The application needs the command line to start from");
   }
   InstallComponentAccessibility();
+  // Huge directory lists are built on disk threads and dropped on this one: what they held goes
+  // back to the system when they go.
+  platform::KeepFreedMemoryReturnable();
   AttachGuiThreadActions();
   if (!title_.empty()) SetTitle(title_);
   if (!desktopFileName_.empty()) SetDesktopFileName(desktopFileName_);

@@ -152,7 +152,7 @@ TEST_F(NamesTest, TheDirectoryListShowsAndReadsEachControlAsItsCode) {
     ASSERT_GT(index, 0);
     ASSERT_GT(twin, 0);
     EXPECT_EQ(Form1->ListBox1->Items()->Strings(index), name.Raw);
-    EXPECT_EQ(Form1->ListBox1->item(index)->text(), Q(name.Shown));
+    EXPECT_EQ(Form1->ListBox1->model()->index(index, 0).data().toString(), Q(name.Shown));
     EXPECT_EQ(table->cellAt(index, 0)->text(QAccessible::Name), Q(name.Shown));
     // The text right of the icon, as far as the row's right edge.
     const auto text = [](int row) { return ListRow(row).adjusted(16 + 4, 1, -6, -1); };
