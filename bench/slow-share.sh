@@ -19,11 +19,9 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath "${1:?usage: bench/slow-share.sh BUILD_DIR [TEST_FUSE]}")"
 fuse="$(realpath "${2:-$build/tests/varnelo-test-fuse}")"
 delay=${DELAY_MS:-200}
-for tool in Xvfb openbox xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
-done
 # shellcheck source=tests/checks.sh
 source "$top/tests/checks.sh"
+need_tools Xvfb openbox xdotool xwininfo
 
 work=$(realpath "$(mktemp -d /tmp/varnelo-slow-XXXXXX)")
 app_pid=""
@@ -44,11 +42,7 @@ done
 
 start_x_server "$work" 1024x768x24
 start_openbox "$work"
-(cd "$work/share" && exec env QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$build/varnelo") \
-  >"$work/app.log" 2>&1 &
-app_pid=$!
-window=$(wait_for_window "$app_pid") || { cat "$work/app.log" >&2; exit 1; }
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+start_window "$work" "$work/share" "$build/varnelo"
 sleep 3  # the share's listing comes in about a second
 # ".." is selected at the start: a click on it only gives the list the focus.
 xdotool mousemove --window "$window" 40 129 click 1

@@ -1,5 +1,5 @@
-# Sourced by the scripts that ctest runs: counted checks, the build's cache, and a private X
-# server for the program's window.
+# Sourced by the scripts that ctest runs (and bench/slow-share.sh): counted checks, the build's
+# cache, the tests' own shares, and a private X server for the program's window.
 
 passed=0
 failed=0
@@ -43,6 +43,17 @@ wait_for_window() {
   return 1
 }
 
+# start_window WORK DIR PROGRAM: starts PROGRAM in DIR on the X server (Qt's xcb platform, C.UTF-8),
+# its pid in $app_pid and its messages in WORK/app.log, and sets $window to its first window,
+# activated. Ends the script, with the program's messages on stderr, when no window comes.
+start_window() {
+  local work=$1 dir=$2 program=$3
+  (cd "$dir" && exec env QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$program") >"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(wait_for_window "$app_pid") || { cat "$work/app.log" >&2; exit 1; }
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+}
+
 # mount_test_share TEST_FUSE DIR MODE [OPTION...]: mounts at DIR the tests' own file system in
 # MODE (tests/fuse/varnelo-test-fuse.cpp; OPTION: --delay-ms N), typed as a network share (sshfs,
 # host:/dir); its daemon's pid in $share_pid, its messages in DIR.log. Fails, with the daemon's
@@ -71,7 +82,10 @@ mount_silent_share() { mount_test_share "$1" "$2" silent; }
 # ($app_pid), the window manager ($wm_pid), the share's mount at WORK/share and the X server.
 end_run() {
   local work=$1
-  if [ -n "${share_pid:-}" ]; then kill -9 "$share_pid" 2>/dev/null || true; fi
+  if [ -n "${share_pid:-}" ]; then
+    # Waited for, so that the shell reports no killed job of its own.
+    { kill -9 "$share_pid" && wait "$share_pid"; } 2>/dev/null || true
+  fi
   if [ -n "${app_pid:-}" ]; then kill -9 "$app_pid" 2>/dev/null || true; fi
   if [ -n "${wm_pid:-}" ]; then kill "$wm_pid" 2>/dev/null || true; fi
   umount -l "$work/share" 2>/dev/null || true

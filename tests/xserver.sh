@@ -1,5 +1,6 @@
-# Sourced by the scripts that need a private X server (the tests under ctest, tools/).
+# Sourced by the scripts that need a private X server (the tests under ctest, tools/, bench/).
 #
+# need_tools TOOL... ends the script, naming the first of the tools that is not installed.
 # start_x_server DIR [SCREEN] starts Xvfb on a free display, waits until it answers, exports
 # DISPLAY and sets xvfb_pid; stop_x_server ends it and waits until it is gone, so that the next
 # server may take the display number at once. start_openbox adds a window manager, and
@@ -19,6 +20,13 @@
 
 xvfb_pid=""
 wm_pid=""
+
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
+  done
+}
 
 # x_display_free N: true when nothing on this machine holds display N.
 x_display_free() {

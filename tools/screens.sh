@@ -1,17 +1,10 @@
-# What the screenshot tools share, sourced by them (after they set `top`): the tools they need, the
-# program, a tree of sized subdirectories, a private X server torn down however the tool ends, the
-# main window started and found, and the report of the list's second row with all three panes.
+# What the screenshot tools share, sourced by them (after they set `top`): the program, a tree of
+# sized subdirectories, a private X server torn down however the tool ends, the main window started
+# and found, and the report of the list's second row with all three panes. The X server's helpers
+# come with it (tests/xserver.sh), need_tools among them.
 
 # shellcheck source=tests/xserver.sh
 source "$top/tests/xserver.sh"
-
-# screens_need TOOL...: ends the tool, naming the first of these that is not installed.
-screens_need() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
-  done
-}
 
 # screens_program: the program to start, VARNELO_BIN if set, else the README's build of it (built
 # first, alone, so that nothing timed later includes the build).

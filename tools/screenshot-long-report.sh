@@ -16,7 +16,7 @@ source "$top/tools/screens.sh"
 out="${1:-/tmp}"
 bench_dir=${BENCH_DIR:-/tmp/varnelo-bench}
 mkdir -p "$out"
-screens_need Xvfb xdotool import
+need_tools Xvfb xdotool import
 VARNELO_BIN=$(screens_program)
 python3 "$top/bench/make-trees.py" "$bench_dir" million
 

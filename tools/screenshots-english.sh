@@ -17,7 +17,7 @@ source "$top/tools/screens.sh"
 program="$(realpath "${1:-$top/build/varnelo}")"
 out="${VARNELO_SHOTS:-/tmp/varnelo-english}"
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
-screens_need Xvfb openbox xprop xwininfo xdotool import
+need_tools Xvfb openbox xprop xwininfo xdotool import
 
 # A tree with subdirectories of varied sizes, two of them named like texts of the window: names
 # from the disk stay as they are in every language.

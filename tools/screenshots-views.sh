@@ -18,7 +18,7 @@ source "$top/tools/screens.sh"
 program="$(realpath "${1:-$top/build/varnelo}")"
 out="${VARNELO_SHOTS:-/tmp/varnelo-shots}"
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
-screens_need Xvfb openbox xprop xwininfo xdotool import
+need_tools Xvfb openbox xprop xwininfo xdotool import
 
 # A tree whose subdirectories have varied sizes.
 rm -rf "$out"

@@ -14,7 +14,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 source "$top/tools/screens.sh"
 out="${1:-/tmp}"
 mkdir -p "$out"
-screens_need Xvfb xdotool xprop import
+need_tools Xvfb xdotool xprop import
 VARNELO_BIN=$(screens_program)
 
 work=$(mktemp -d /tmp/varnelo-shots-XXXXXX)

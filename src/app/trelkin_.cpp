@@ -197,22 +197,25 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 
 void TForm1::ListSubdirs(const std::string& Dir) {
   const unsigned generation = ListingGeneration;
-  const std::optional<DirListing> listing = Application->AskDisk<DirListing>(
+  const std::optional<SubdirListing> listing = Application->AskDisk<SubdirListing>(
       this, Dir, [Dir] { return ListDirectory(Dir); },
-      [this, generation](DirListing late) { LateListing(generation, late); });
+      [this, generation](SubdirListing late) { LateListing(generation, late); });
   if (listing) AddListing(*listing);
 }
 
-TForm1::DirListing TForm1::ListDirectory(const std::string& Dir) {
-  DirListing listing;
+TForm1::SubdirListing TForm1::ListDirectory(const std::string& Dir) {
+  SubdirListing listing;
   listing.Names = SubdirectoryNames(Dir);
-  for (const std::string& name : listing.Names)
-    listing.Icons.emplace(name, platform::DirectoryIconKind(platform::SubdirectoryPath(Dir, name)));
+  for (const std::string& name : listing.Names) {
+    const platform::IconKind icon =
+        platform::DirectoryIconKind(platform::SubdirectoryPath(Dir, name));
+    if (icon != platform::IconKind::Folder) listing.Icons.emplace(name, icon);
+  }
   listing.Icon = platform::DirectoryIconKind(Dir);
   return listing;
 }
 
-void TForm1::AddListing(const DirListing& listing) {
+void TForm1::AddListing(const SubdirListing& listing) {
   for (const std::string& name : listing.Names) Subdirs->Add(name);
   Listed.Icons = listing.Icons;
   Listed.Icon = listing.Icon;
@@ -234,11 +237,14 @@ void TForm1::RefillDirList(const std::optional<std::string>& select) {
 void TForm1::ShowDirList(const std::optional<std::string>& select) {
   Subdirs->Sort();
   Subdirs->Insert(0, "..");
-  ListIcons = {Listed.Icon};
+  // A fresh vector: the storage of a longer list before goes with it.
+  std::vector<platform::IconKind> icons{Listed.Icon};
+  icons.reserve(static_cast<std::size_t>(Subdirs->Count()));
   for (int i = 1; i < Subdirs->Count(); ++i) {
     const auto icon = Listed.Icons.find(Subdirs->Strings(i));
-    ListIcons.push_back(icon != Listed.Icons.end() ? icon->second : platform::IconKind::None);
+    icons.push_back(icon != Listed.Icons.end() ? icon->second : platform::IconKind::Folder);
   }
+  ListIcons = std::move(icons);
   Listed = {};
   ListBox1->Items()->BeginUpdate();
   ListBox1->Items()->Clear();
@@ -248,7 +254,7 @@ void TForm1::ShowDirList(const std::optional<std::string>& select) {
   ListBox1->SetItemIndex(select ? FindEntry(ListBox1, *select) : 0);
 }
 
-void TForm1::LateListing(unsigned generation, const DirListing& listing) {
+void TForm1::LateListing(unsigned generation, const SubdirListing& listing) {
   if (generation != ListingGeneration) return;  // another directory, or asked again since
   ++ListingGeneration;
   Subdirs->Clear();

@@ -150,10 +150,12 @@ class TForm1 : public TForm {
   // What a listing of a directory found: the names of its subdirectories, in the order the
   // platform lists them, and the icon each of them and the directory itself shows, decided on the
   // disk thread that lists it.
-  struct DirListing {
+  struct SubdirListing {
     std::vector<std::string> Names;
-    std::unordered_map<std::string, platform::IconKind> Icons;  // names in one directory differ
-    platform::IconKind Icon = platform::IconKind::None;         // the directory's own, for ".."
+    // The icons that are not a folder's (the home directory, a drive root), by name: a huge
+    // directory's listing keeps no entry per subdirectory here. Names in one directory differ.
+    std::unordered_map<std::string, platform::IconKind> Icons;
+    platform::IconKind Icon = platform::IconKind::None;  // the directory's own, for ".."
   };
   // Appends the subdirectories of `Dir` to Subdirs and keeps their icons in Listed. The listing
   // runs on a disk thread; when it has not answered in time (its disk may not answer at all)
@@ -161,15 +163,15 @@ class TForm1 : public TForm {
   // been asked for by then.
   void ListSubdirs(const std::string& Dir);
   // The listing of `Dir` with its icons; on a disk thread.
-  static DirListing ListDirectory(const std::string& Dir);
-  void AddListing(const DirListing& listing);
+  static SubdirListing ListDirectory(const std::string& Dir);
+  void AddListing(const SubdirListing& listing);
   // Without a name the ".." entry is selected; with one, the first entry equal to it (byte for
   // byte, else ignoring case).
   void RefillDirList(const std::optional<std::string>& select = std::nullopt);
   // Fills ListBox1 and its icons from Subdirs and Listed, and selects as RefillDirList does.
   void ShowDirList(const std::optional<std::string>& select);
   // A listing that answered after its deadline, for the refill `generation`.
-  void LateListing(unsigned generation, const DirListing& listing);
+  void LateListing(unsigned generation, const SubdirListing& listing);
   void ApplyNameColumnWidth();
   // Aligns a shown pane as the view table says, gives it its share of Panel5's height `h` and
   // places its splitter.
@@ -225,7 +227,7 @@ class TForm1 : public TForm {
   // for, and only while no other has been asked for since.
   unsigned ListingGeneration = 0;
   std::optional<std::string> PendingSelect;  // the selection of the refill still waiting
-  DirListing Listed;                         // the icons of the listing that fills ListBox1
+  SubdirListing Listed;                      // the icons of the listing that fills ListBox1
   // The icon of each entry of ComboBox1 and ListBox1 and of each row of StringGrid1 (its header
   // row has none), decided where the entries were listed: drawing them asks no disk.
   std::vector<platform::IconKind> DriveIcons;

@@ -6,7 +6,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <functional>
 #include <limits>
+#include <string>
 
 namespace platform {
 
@@ -28,22 +30,26 @@ std::int64_t ClampToInt64(unsigned long long value) {
   return static_cast<std::int64_t>(value > kMax ? kMax : value);
 }
 
+using SeamFigure = std::function<std::int64_t(int, const std::string&)>;
+
+// One figure of the file system: `blocks` of its statvfs in bytes, or the seam's answer where the
+// test seam gives one; -1 when the query fails.
+std::int64_t DiskFigure(const SeamFigure& seam, fsblkcnt_t statvfs::*blocks, int driveNumber,
+                        const std::string& directory) {
+  if (seam) return seam(driveNumber, directory);
+  struct statvfs info;
+  if (!QueryDisk(driveNumber, directory, info)) return -1;
+  return ClampToInt64(static_cast<unsigned long long>(info.*blocks) * info.f_frsize);
+}
+
 }  // namespace
 
 std::int64_t DiskSize(int driveNumber, const std::string& directory) {
-  const DriveOverrides overrides = CurrentOverrides();
-  if (overrides.Capacity) return overrides.Capacity(driveNumber, directory);
-  struct statvfs info;
-  if (!QueryDisk(driveNumber, directory, info)) return -1;
-  return ClampToInt64(static_cast<unsigned long long>(info.f_blocks) * info.f_frsize);
+  return DiskFigure(CurrentOverrides().Capacity, &statvfs::f_blocks, driveNumber, directory);
 }
 
 std::int64_t DiskFree(int driveNumber, const std::string& directory) {
-  const DriveOverrides overrides = CurrentOverrides();
-  if (overrides.FreeSpace) return overrides.FreeSpace(driveNumber, directory);
-  struct statvfs info;
-  if (!QueryDisk(driveNumber, directory, info)) return -1;
-  return ClampToInt64(static_cast<unsigned long long>(info.f_bavail) * info.f_frsize);
+  return DiskFigure(CurrentOverrides().FreeSpace, &statvfs::f_bavail, driveNumber, directory);
 }
 
 }  // namespace platform

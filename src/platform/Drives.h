@@ -19,13 +19,16 @@ namespace platform {
 // each ending in '/', one entry per source.
 std::vector<std::string> DrivesFromMounts(const std::vector<MountEntry>& mounts);
 
-// This machine's drives (or the test seam's), in order. Reads the mount table again when it has
-// changed.
+// This machine's drives (or the test seam's), in order. The mount table is read again, off the
+// calling thread, when it has changed; the GUI thread goes on meanwhile with the table as last
+// read, and waits only for the first read, at most until its deadline. A table that cannot be
+// read (it is not the kernel's, or too large, or too slow) leaves "/" alone, with one line in
+// the "platform.mounts" log.
 std::vector<std::string> LogicalDrives();
 
 // The id of the mount that holds the absolute path `path`: the last mounted of those whose mount
 // point is the longest that contains it, read from the mount table alone (no disk is touched);
-// 0 when the table has none. Reads the table again when it has changed.
+// 0 when the table has none. Reads the table again when it has changed, as LogicalDrives does.
 std::uint64_t MountIdOf(const std::string& path);
 
 // The drive part of a path: the longest drive containing it, without its closing '/'.
@@ -63,8 +66,9 @@ bool GetVolumeLabel(const std::string& rootPath, std::string& label);
 DriveKind DriveTypeOfMount(const MountEntry& mount, const std::string& sysRoot);
 // Called on the thread that read it whenever a drive's label has come in. Empty: nobody.
 void SetDriveLabelsListener(std::function<void()> listener);
-// Reads the mount table again when it has changed, then waits until the labels of its drives have
-// all been read (or given up on), at most `wait`; false when some are still out.
+// Reads the mount table again when it has changed, waiting for that read on any thread (at most
+// until its deadline), then waits until the labels of its drives have all been read (or given up
+// on), at most `wait`; false when some are still out.
 bool WaitForDriveLabels(std::chrono::milliseconds wait);
 
 // Test seam: replaces the drive list, types, labels and disk space. Pass empty functions to

@@ -126,20 +126,43 @@ int CompareTextLocale(const std::string& a, const std::string& b) {
 }
 
 void SortTextLocale(std::vector<std::string>& texts) {
-  // Each text is decoded once, not on each of the n log n comparisons of a large directory.
-  std::vector<std::u16string> decoded(texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    DecodeUtf8(texts[i], decoded[i], InvalidUtf8::Escape);
+  const std::size_t count = texts.size();
+  // Each text is decoded once, not on each of the n log n comparisons of a large directory, and
+  // into one buffer for all of them: a directory of half a million names needs no string of its
+  // own per name besides its list.
+  std::size_t bytes = 0;
+  for (const std::string& text : texts) bytes += text.size();
+  std::u16string decoded, one;
+  decoded.reserve(bytes);
+  std::vector<std::size_t> starts(count + 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    DecodeUtf8(texts[i], one, InvalidUtf8::Escape);
+    starts[i] = decoded.size();
+    decoded += one;
   }
-  std::vector<std::size_t> order(texts.size());
+  starts[count] = decoded.size();
+  const std::u16string_view all(decoded);
+  const auto text = [&](std::size_t i) { return all.substr(starts[i], starts[i + 1] - starts[i]); };
+  std::vector<std::size_t> order(count);
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
-    return CompareDecoded(texts[i], decoded[i], texts[j], decoded[j]) < 0;
+    return CompareDecoded(texts[i], text(i), texts[j], text(j)) < 0;
   });
-  std::vector<std::string> sorted;
-  sorted.reserve(texts.size());
-  for (const std::size_t i : order) sorted.push_back(std::move(texts[i]));
-  texts.swap(sorted);
+  // Each text moves to its place along the cycles of the order, within the list itself; a place
+  // that is done says so by naming itself.
+  for (std::size_t first = 0; first < count; ++first) {
+    if (order[first] == first) continue;
+    std::string held = std::move(texts[first]);
+    std::size_t at = first;
+    while (order[at] != first) {
+      const std::size_t from = order[at];
+      texts[at] = std::move(texts[from]);
+      order[at] = at;
+      at = from;
+    }
+    texts[at] = std::move(held);
+    order[at] = at;
+  }
 }
 
 bool SameTextIgnoreCase(const std::string& a, const std::string& b) {

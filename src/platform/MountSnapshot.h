@@ -27,11 +27,23 @@ struct MountSnapshot {
   std::shared_ptr<DriveLabels> Labels = std::make_shared<DriveLabels>();
   bool Fake = false;  // made from the test seam's text, kept in FakeText
   std::string FakeText;
+  bool Unread = false;  // the table could not be read: "/" is the one drive, no mount is known
 };
 
-// The table as it is now: read again, with a new snapshot made and its drives' labels asked
-// anew, when the kernel has reported a change since (or the seam's text is another).
-std::shared_ptr<const MountSnapshot> CurrentSnapshot();
+// How a caller waits for the table while it is being read.
+enum class TableWait {
+  // The GUI thread waits only for the first read, and at most until its deadline; other threads
+  // also wait for a read of a changed table, as long.
+  AsTheThreadMay,
+  // Waits for a read of a changed table on any thread, at most until the deadline.
+  ForChanges,
+};
+
+// The table as it is now: when the kernel has reported a change since (or the seam's text is
+// another), it is read again off the calling thread, with a new snapshot made and its drives'
+// labels asked anew; the caller meanwhile waits as `wait` says, then has the newest snapshot
+// there is. A table that cannot be read gives a snapshot with "/" alone.
+std::shared_ptr<const MountSnapshot> CurrentSnapshot(TableWait wait = TableWait::AsTheThreadMay);
 
 // Where a drive root stands in the snapshot last made, for the questions that drawing code asks:
 // neither the table nor a disk is read, and no label is asked.

@@ -22,8 +22,8 @@ std::string WithoutClosingSlash(std::string path);
 // The last name in `path`, its closing '/' not counted: "/a/b/" and "/a/b" give "b", "/" gives "".
 std::string LastName(const std::string& path);
 // The directory `name` (a name as a listing gives it, or "..") inside the directory `dir`, ending
-// in
-// '/': "/a/" or "/a" and "b" give "/a/b/"; an empty name gives `dir` itself with its closing '/'.
+// in '/': "/a/" or "/a" and "b" give "/a/b/"; an empty name gives `dir` itself with its closing
+// '/'.
 std::string SubdirectoryPath(const std::string& dir, const std::string& name);
 // A path without a closing '/' less its last name and the '/' before it: "/a/b" gives "/a"; a
 // name directly under "/" or without any '/' is kept as it is.

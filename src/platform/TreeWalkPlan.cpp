@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Drives.h"
+#include "platform/MountInfoFile.h"
 
 namespace platform::walk {
 
@@ -150,7 +151,7 @@ unsigned UsableCpus() {
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = std::max(1, CPU_COUNT(&set));
   const auto cgroups = ReadFile("/proc/self/cgroup");
-  const auto mountInfo = ReadFile("/proc/self/mountinfo");
+  const auto mountInfo = ReadMountInfoText();  // bounded: whatever stands at its name
   if (cgroups && mountInfo) {
     if (const auto quota = CgroupCpuLimit(*cgroups, *mountInfo, ReadFile))
       cpus = std::min(cpus, std::max(1u, *quota));

@@ -117,8 +117,8 @@ void ReadDriveLabels(const MountSnapshot& snapshot) {
       snapshot.Labels->Labels[i].State = LabelState::Read;
       continue;
     }
-    DiskTicket ticket =
-        BeginDiskCallOn(MountIdIn(snapshot.Entries, drive), DiskClock::now() + CurrentDiskTimings().Deadline);
+    DiskTicket ticket = BeginDiskCallOn(MountIdIn(snapshot.Entries, drive),
+                                        DiskClock::now() + CurrentDiskTimings().Deadline);
     if (!ticket) {
       snapshot.Labels->Labels[i].State = LabelState::Unreadable;
       continue;
@@ -155,7 +155,7 @@ void SetDriveLabelsListener(std::function<void()> listener) {
 }
 
 bool WaitForDriveLabels(std::chrono::milliseconds wait) {
-  const auto snapshot = CurrentSnapshot();
+  const auto snapshot = CurrentSnapshot(TableWait::ForChanges);
   DriveLabels& labels = *snapshot->Labels;
   std::unique_lock<std::mutex> lock(labels.Mutex);
   return labels.Changed.wait_for(lock, wait, [&labels] {

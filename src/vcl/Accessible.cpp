@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "vcl/Announcement.h"
 #include "vcl/ExtCtrls.h"
@@ -54,6 +56,60 @@ class ComboBoxAccessible : public QAccessibleWidget {
   TComboBox* Box() const { return static_cast<TComboBox*>(widget()); }
 };
 
+// The check box as Qt's own button interface describes it, but for its toggle: a screen reader's
+// toggle waits whole during a wait (TApplication::RunInBackground), as a click does, the check
+// mark's change and the handler after it both, in the order the user acted. Qt's would flip the
+// mark at once and leave only the handler waiting, which would then read the state of the last
+// toggle, not of its own.
+class CheckBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit CheckBoxAccessible(TCheckBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {
+    addControllingSignal(QStringLiteral("toggled(bool)"));
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const QString name = widget()->accessibleName();
+      return name.isEmpty() ? DisplayText(Box()->Caption()) : name;
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = Box()->isChecked();
+    s.pressed = Box()->isDown();
+    return s;
+  }
+  // What a click toggles: the box and its caption.
+  QRect rect() const override {
+    if (!Box()->isVisible()) return QRect();
+    QStyleOptionButton option;
+    option.initFrom(Box());
+    option.text = Box()->text();
+    return Box()
+        ->style()
+        ->subElementRect(QStyle::SE_CheckBoxClickRect, &option, Box())
+        .translated(Box()->mapToGlobal(QPoint(0, 0)));
+  }
+  QStringList actionNames() const override {
+    QStringList names;
+    if (Box()->isEnabled()) names << toggleAction();
+    return names << QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action != toggleAction()) return QAccessibleWidget::doAction(action);
+    TCheckBox* box = Box();
+    FireUserEvent(box, [box] {
+      if (box->isEnabled()) box->toggle();
+    });
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  TCheckBox* Box() const { return static_cast<TCheckBox*>(widget()); }
+};
+
 // A picture: an image named by what it shows.
 class ImageAccessible : public QAccessibleWidget, public QAccessibleImageInterface {
  public:
@@ -89,6 +145,7 @@ class AnnouncementAccessible : public QAccessibleWidget {
 
 QAccessibleInterface* ComponentFactory(const QString& /*className*/, QObject* object) {
   if (auto* box = dynamic_cast<TComboBox*>(object)) return new ComboBoxAccessible(box);
+  if (auto* box = dynamic_cast<TCheckBox*>(object)) return new CheckBoxAccessible(box);
   if (auto* image = dynamic_cast<TImage*>(object)) return new ImageAccessible(image);
   if (auto* grid = dynamic_cast<TStringGrid*>(object)) return NewGridAccessible(grid);
   if (auto* announcement = dynamic_cast<TAnnouncement*>(object)) {

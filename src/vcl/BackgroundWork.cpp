@@ -250,7 +250,11 @@ void TApplication::WaitForWork(BackgroundJob& job, const TBackgroundWait& wait) 
     });
     ticks.start(wait.FirstTick);
   }
-  InputHold hold([this] { StopWork(); });
+  bool escaped = false;
+  InputHold hold([this, &escaped] {
+    escaped = true;
+    StopWork();
+  });
   // Qt's glib dispatcher looks at what was posted or queued before only when woken; a wait begun
   // inside the delivery of such an event would otherwise leave the rest of them waiting too.
   job.Dispatcher->wakeUp();
@@ -260,6 +264,13 @@ void TApplication::WaitForWork(BackgroundJob& job, const TBackgroundWait& wait) 
   job.Loop = nullptr;
   // Input made before the program was told to end goes with it.
   if (job.Abandoned) hold.Discard();
+  // Escape gives the user the window back: what they typed ahead while waiting (each key of it
+  // perhaps another report) goes with the stopped work, and so does what they asked of a control
+  // by other ways meanwhile.
+  if (escaped) {
+    hold.DropUserActions();
+    deferred_.clear();
+  }
 }
 
 void TApplication::AbandonWork() {
@@ -296,10 +307,20 @@ void FireUserEvent(QObject* owner, std::function<void()> handler) {
 }
 
 // What was asked meanwhile runs once the handler that waited has returned, in the order asked.
+// One that comes up while another wait runs (the action before it started a report) waits for
+// that one too, in its turn.
 void TApplication::RunDeferredActions() {
   std::vector<std::shared_ptr<DeferredAction>> actions;
   actions.swap(deferred_);
-  for (const auto& deferred : actions) QueueOnGuiThread(deferred->Owner, deferred->Action);
+  for (const auto& deferred : actions) {
+    QueueOnGuiThread(deferred->Owner, [this, deferred] {
+      if (current_) {
+        deferred_.push_back(deferred);
+      } else {
+        deferred->Action();
+      }
+    });
+  }
 }
 
 void TApplication::AttachGuiThreadActions() {

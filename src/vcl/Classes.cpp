@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Locale.h"
+#include "platform/Memory.h"
 
 void ThrowListIndexError(int index) {
   throw Exception("List index out of bounds (" + std::to_string(index) + ")");
@@ -43,6 +44,15 @@ int TStringList::Add(const std::string& text) {
 void TStringList::Insert(int index, const std::string& text) {
   if (index < 0 || index > Count()) ThrowListIndexError(index);
   items_.insert(items_.begin() + index, text);
+}
+
+void TStringList::Clear() {
+  if (items_.size() < platform::kManyEntries) {
+    items_.clear();
+    return;
+  }
+  std::vector<std::string>().swap(items_);
+  platform::ReleaseFreedMemory();
 }
 
 void TStringList::Delete(int index) {

@@ -92,7 +92,8 @@ class TStringList : public TStrings {
   std::string Strings(int index) const override;
   int Add(const std::string& text) override;
   void Insert(int index, const std::string& text) override;
-  void Clear() override { items_.clear(); }
+  // A long list lets go of its storage too, and the memory goes back to the system.
+  void Clear() override;
   void Delete(int index);
   // Ascending, case-insensitive, by the user's locale (the same order as the directory list).
   void Sort();

@@ -28,7 +28,6 @@ constexpr ToolkitOption kToolkitOptions[] = {
     {"qwindowgeometry", "geometry", "The main window's geometry, in X11's form: 100x100+50+50."},
     {"qwindowicon", "icon", "The windows' default icon."},
     {"qwindowtitle", "title", "The first window's title."},
-    {"reverse", nullptr, "Lays the windows out from right to left."},
     {"session", "session", "Restores an earlier session."},
     {"style", "style", "The widget style: fusion, ..."},
     {"stylesheet", "file", "A style sheet for the widgets."},
@@ -46,6 +45,12 @@ constexpr ToolkitOption kToolkitOptions[] = {
     {"qdevel", nullptr, "Obsolete; ignored."},
     {"qdebug", nullptr, "Obsolete; ignored."},
 };
+
+// Qt's option that lays the windows out from right to left. Qt would mirror only what it draws
+// itself (captions would read ": Name", arrows and check boxes would flip), while the components
+// place their controls from left to right as designed: refused, rather than a window that reads
+// neither way.
+constexpr const char* kMirrorOption = "reverse";
 
 // Qt's help names the program as it was started, which only an application object knows. One
 // that needs no display serves while the command line is read (on a copy of it: Qt takes its
@@ -103,6 +108,9 @@ void Describe(QCommandLineParser& parser, const TCommandLineInfo& info, bool lis
     if (!listToolkitOptions) option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
   }
+  QCommandLineOption mirror{QLatin1String(kMirrorOption)};
+  mirror.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOption(mirror);
   parser.addPositionalArgument(Text(info.Argument), Text(info.ArgumentHelp),
                                "[" + Text(info.Argument) + "]");
 }
@@ -140,6 +148,10 @@ void TCommandLine::Parse(const std::vector<std::string>& raw, const TCommandLine
   } else if (parser.isSet(QStringLiteral("version"))) {
     *out_ << info.Name << ' ' << info.Version << '\n';
     exitStatus_ = 0;
+  } else if (parser.isSet(QLatin1String(kMirrorOption))) {
+    Warn(std::string("Unsupported option '") + kMirrorOption +
+         "': the windows are laid out from left to right only.");
+    exitStatus_ = 1;
   } else if (const QStringList given = parser.positionalArguments(); given.size() > 1) {
     Warn(QStringLiteral("Unexpected argument '%1'.").arg(given[1]).toStdString());
     exitStatus_ = 1;

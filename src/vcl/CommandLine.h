@@ -28,7 +28,8 @@ struct TCommandLineInfo {
 // Reads the command line at once, before anything connects to a display: the help and the version
 // go to `out`, a mistake (an unknown option, a missing value, a second argument) goes to `err`
 // after the program's name, as the toolkit's own parser writes them. Options may come in Qt's
-// forms, "-name", "--name", "-name value" and "-name=value"; "--" ends the options.
+// forms, "-name", "--name", "-name value" and "-name=value"; "--" ends the options. The
+// toolkit's -reverse is refused as a mistake: the components lay out from left to right only.
 class TCommandLine {
  public:
   TCommandLine(int argc, char** argv, const TCommandLineInfo& info, std::ostream& out = std::cout,

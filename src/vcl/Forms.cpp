@@ -17,6 +17,7 @@
 #include <iostream>
 
 #include "platform/Desktop.h"
+#include "platform/Memory.h"
 #include "vcl/Accessible.h"
 #include "vcl/Text.h"
 
@@ -326,6 +327,9 @@ void TApplication::Initialize() {
     throw Exception("The application needs the command line to start from");
   }
   InstallComponentAccessibility();
+  // Huge directory lists are built on disk threads and dropped on this one: what they held goes
+  // back to the system when they go.
+  platform::KeepFreedMemoryReturnable();
   AttachGuiThreadActions();
   if (!title_.empty()) SetTitle(title_);
   if (!desktopFileName_.empty()) SetDesktopFileName(desktopFileName_);
@@ -438,6 +442,15 @@ void TScreen::SetCursor(TCursor cursor) {
 namespace {
 
 QRect AvailableGeometry() {
+  // A window cannot learn where it lies on a Wayland screen: Qt's screen coordinates there are
+  // the main window's (its client area at the place Qt believes it to be), and the one part of
+  // them known to lie on the screen is the main window itself, which the compositor keeps there.
+  // So what is kept on the work area (the bar info window, a popup placed relative to the main
+  // window) stays on the screen.
+  if (platform::CompositorPlacesWindows() && Application != nullptr) {
+    if (const TForm* main = Application->MainForm(); main != nullptr && main->isVisible())
+      return main->geometry();
+  }
   const QScreen* screen = HaveGuiApplication() ? QGuiApplication::primaryScreen() : nullptr;
   return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }

@@ -154,7 +154,9 @@ class TApplication {
   // painted and the window system's other messages are served (expose, activation, the window
   // manager's ping, a window's close); the user's input is held and delivered after, in order,
   // but for the Escape key, which stops the work, and input to a modal window shown meanwhile
-  // (an exception box). What screen readers ask the controls to do meanwhile waits too.
+  // (an exception box). What screen readers ask the controls to do meanwhile waits too. After
+  // Escape, what the user did during the wait is dropped instead: they get the window back,
+  // and nothing they typed ahead runs.
   // The work's result is returned and its exception thrown here. Returns nothing, at once, when
   // another such wait is running or the program is ending; returns nothing when the work is
   // stopped (Escape) or abandoned (the program ends) meanwhile: the work then sees `cancel` turn
@@ -166,7 +168,8 @@ class TApplication {
   // listing, a change of directory): `work` runs on a disk thread while this thread waits as
   // RunInBackground does, at most for the disk's deadline. Returns the answer; nothing when that
   // disk is stuck (a call of it has not returned in time), when it does not answer in time, when
-  // Escape is pressed meanwhile or the program is ending. `late`, when given, then gets the
+  // Escape is pressed meanwhile (which drops what the user did during the wait, as above) or the
+  // program is ending. `late`, when given, then gets the
   // answer on this thread as soon as it comes (from a stuck disk, once it is free again), unless
   // `owner` is gone by then or the program has ended. `work` must own what it uses.
   template <class Result>
@@ -269,6 +272,9 @@ class TScreen {
  public:
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);  // crHourGlass shows at once, crDefault restores
+  // The primary screen without the desktop's panels. On Wayland, where a window cannot learn its
+  // place on the screen, the main window's client area: the part of Qt's coordinates there that
+  // is known to lie on the screen.
   int WorkAreaLeft() const;
   int WorkAreaTop() const;
   int WorkAreaWidth() const;

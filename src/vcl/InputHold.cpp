@@ -122,6 +122,18 @@ class InputHold::Handler : public QWindowSystemEventHandler {
     held_.clear();
   }
 
+  void DropUserActions() {
+    std::vector<Event*> kept;
+    for (Event* event : held_) {
+      if (event->type == Qwsi::Enter || event->type == Qwsi::Leave) {
+        kept.push_back(event);
+      } else {
+        delete event;
+      }
+    }
+    held_.swap(kept);
+  }
+
  private:
   std::function<void()> onEscape_;
   std::vector<Event*> held_;
@@ -153,4 +165,8 @@ bool InputHold::Holding() const {
 
 void InputHold::Discard() {
   if (handler_) handler_->Discard();
+}
+
+void InputHold::DropUserActions() {
+  if (handler_) handler_->DropUserActions();
 }

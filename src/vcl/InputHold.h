@@ -16,7 +16,7 @@
 // answered.
 // The hold works on Qt's queue of window-system events, in which every platform puts its input
 // and from which Qt delivers it; what was held goes back to the front of that queue, ahead of
-// anything that came after, so Qt delivers it as it would have.
+// anything that came after, so Qt delivers it as it would have (unless it was dropped).
 class InputHold {
  public:
   explicit InputHold(std::function<void()> onEscape = {});
@@ -29,6 +29,10 @@ class InputHold {
   bool Holding() const;
   // Drops what was held instead of giving it back (the program is ending).
   void Discard();
+  // Drops what the user did meanwhile (keys, clicks, the wheel, ...), when they stopped the work
+  // with Escape: nothing typed ahead runs after it. Only where the pointer went (entering and
+  // leaving windows) is given back, so that the toolkit still knows which window it is over.
+  void DropUserActions();
 
  private:
   class Handler;

@@ -1,6 +1,7 @@
 // The owner-drawn list box and combo box.
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -10,7 +11,11 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include <string>
+#include <vector>
+
 #include "platform/Locale.h"
+#include "platform/Memory.h"
 #include "vcl/Accessible.h"
 #include "vcl/Control.h"
 #include "vcl/ControlStrings.h"
@@ -84,20 +89,52 @@ int FindExactIn(int count, const std::string& text, RawTextAt rawTextAt) {
 // ---------------------------------------------------------------------------------------------
 // TListBox
 
+// The list's entries: their raw bytes, one string each, and nothing else; the text shown is made
+// from them when a row is drawn or asked for.
+class TListBox::Rows : public QAbstractListModel {
+ public:
+  explicit Rows(QObject* parent) : QAbstractListModel(parent) {}
+
+  int Count() const { return static_cast<int>(texts_.size()); }
+  const std::string& Text(int row) const { return texts_[static_cast<std::size_t>(row)]; }
+  void Insert(int row, const std::string& text) {
+    beginInsertRows(QModelIndex(), row, row);
+    texts_.insert(texts_.begin() + row, text);
+    endInsertRows();
+  }
+  void Clear() {
+    const std::size_t dropped = texts_.size();
+    beginResetModel();
+    std::vector<std::string>().swap(texts_);  // the storage goes too, not only the texts
+    endResetModel();
+    if (dropped >= platform::kManyEntries) platform::ReleaseFreedMemory();
+  }
+
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : Count(); }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= Count()) return QVariant();
+    if (role == Qt::DisplayRole) return DisplayText(Text(index.row()));
+    if (role == kRawTextRole) return RawTextData(Text(index.row()));
+    return QVariant();
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+  }
+
+ private:
+  std::vector<std::string> texts_;
+};
+
 class TListBox::ItemStrings : public ItemListStrings {
  public:
   explicit ItemStrings(TListBox* list) : ItemListStrings(list), list_(list) {}
-  int Count() const override { return list_->count(); }
-  void Clear() override { list_->clear(); }
+  int Count() const override { return list_->rows_->Count(); }
+  void Clear() override { list_->rows_->Clear(); }
 
  protected:
-  std::string Text(int index) const override {
-    return RawTextOf(list_->item(index)->data(kRawTextRole));
-  }
+  std::string Text(int index) const override { return list_->rows_->Text(index); }
   void InsertText(int index, const std::string& text) override {
-    auto* item = new QListWidgetItem(DisplayText(text));
-    item->setData(kRawTextRole, RawTextData(text));
-    list_->insertItem(index, item);
+    list_->rows_->Insert(index, text);
   }
   void Repaint() override { list_->viewport()->update(); }
 
@@ -122,7 +159,11 @@ class TListBox::Delegate : public QAbstractItemDelegate {
 };
 
 TListBox::TListBox(QWidget* parent)
-    : QListWidget(parent), TControl(this), items_(std::make_unique<ItemStrings>(this)) {
+    : QListView(parent),
+      TControl(this),
+      rows_(new Rows(this)),
+      items_(std::make_unique<ItemStrings>(this)) {
+  setModel(rows_);
   setItemDelegate(new Delegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -148,12 +189,13 @@ int TListBox::ItemIndex() const {
 
 void TListBox::SetItemIndex(int index) {
   // Selections from code never reach NotifyUserSelection, so they fire no OnClick.
-  if (index < 0 || index >= count()) {
+  if (index < 0 || index >= rows_->Count()) {
     selectionModel()->clear();
     return;
   }
-  setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-  scrollToItem(item(index));
+  const QModelIndex row = rows_->index(index);
+  selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+  scrollTo(row);
 }
 
 void TListBox::SetItemHeight(int h) {
@@ -168,8 +210,7 @@ void TListBox::SetStyle(TListBoxStyle style) {
 }
 
 int TListBox::FindExact(const std::string& text) const {
-  return FindExactIn(count(), text,
-                     [this](int i) { return RawTextOf(item(i)->data(kRawTextRole)); });
+  return FindExactIn(rows_->Count(), text, [this](int i) { return rows_->Text(i); });
 }
 
 TCanvas* TListBox::Canvas() {
@@ -177,8 +218,8 @@ TCanvas* TListBox::Canvas() {
 }
 
 TRect TListBox::ItemRect(int index) const {
-  if (index < 0 || index >= count()) return TRect{};
-  return ToTRect(visualItemRect(item(index)));
+  if (index < 0 || index >= rows_->Count()) return TRect{};
+  return ToTRect(visualRect(rows_->index(index)));
 }
 
 void TListBox::NotifyUserSelection(int indexBefore) {
@@ -197,7 +238,7 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
     }
   }
   const int before = ItemIndex();
-  QListWidget::keyPressEvent(event);
+  QListView::keyPressEvent(event);
   NotifyUserSelection(before);
 }
 
@@ -208,7 +249,7 @@ void TListBox::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const int before = ItemIndex();
-  QListWidget::mousePressEvent(event);
+  QListView::mousePressEvent(event);
   // Inside a double click the double-click handler reports the change itself.
   if (!inDoubleClick_) NotifyUserSelection(before);
   // Measured after the handlers: what they select from code is no change by the user.
@@ -220,7 +261,7 @@ void TListBox::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  QListWidget::mouseReleaseEvent(event);
+  QListView::mouseReleaseEvent(event);
   // Dragging with the button held moves the selection; report where it ended.
   NotifyUserSelection(indexAfterPress_);
   indexAfterPress_ = ItemIndex();
@@ -233,7 +274,7 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   const int before = ItemIndex();
   inDoubleClick_ = true;
-  QListWidget::mouseDoubleClickEvent(event);
+  QListView::mouseDoubleClickEvent(event);
   inDoubleClick_ = false;
   NotifyUserSelection(before);
   FireUserHandler(this, OnDblClick, static_cast<TObject*>(this));
@@ -246,7 +287,7 @@ void TListBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), ToQColor(Color()));
   }
-  QListWidget::paintEvent(event);
+  QListView::paintEvent(event);
 }
 
 QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index,
@@ -255,7 +296,7 @@ QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex
   // entry, and a click below the last row clears it; a list box keeps its entry selected,
   // whatever modifier keys are held.
   using Flag = QItemSelectionModel;
-  const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
   const bool takesAway = (command & (Flag::Deselect | Flag::Toggle | Flag::Clear)) != 0;
   if (!takesAway) return command;
   if (!index.isValid()) return Flag::NoUpdate;
@@ -276,7 +317,8 @@ void TListBox::PaintItem(QPainter* painter, const QStyleOptionViewItem& option,
   const int row = index.row();
   const TOwnerDrawState state = StateOf(option);
   DrawOwnerRow(painter, *this, canvas_, OnDrawItem, style_ == lbOwnerDrawFixed, row, option.rect,
-               state, RawTextOf(index.data(kRawTextRole)), (state & odFocused) != 0);
+               state, row < rows_->Count() ? rows_->Text(row) : std::string(),
+               (state & odFocused) != 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -30,10 +30,17 @@ TMenuItem::TMenuItem(QObject* owner) : QObject(owner), action_(new QAction(this)
   // The shortcut acts only while a control that shows the item's menu has the focus.
   action_->setShortcutContext(Qt::WidgetShortcut);
   connect(action_, &QAction::triggered, this, [this] {
-    // A user's choice: an automatic check mark flips first, so the handler reads the new state.
-    if (autoCheck_) checked_ = !checked_;
+    // Qt has flipped a checkable action already; the item's own state shows until the choice is
+    // taken.
     SyncCheckMark();
-    FireUserHandler(this, OnClick, static_cast<TObject*>(this));
+    // A user's choice: an automatic check mark flips first, so the handler reads the new state.
+    // During a wait both wait, as a click does (a screen reader's choice reaches the item even
+    // then).
+    FireUserEvent(this, [this] {
+      if (autoCheck_) checked_ = !checked_;
+      SyncCheckMark();
+      FireHandler(OnClick, static_cast<TObject*>(this));
+    });
   });
 }
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "vcl/Accessible.h"
 #include "vcl/Text.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent), TControl(this) {
@@ -125,6 +126,7 @@ void TEdit::SetReadOnly(bool on) {
 }
 
 TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent), TControl(this) {
+  InstallComponentAccessibility();
   SetParentColor(true);
   connect(this, &QCheckBox::toggled, this,
           [this](bool) { FireUserHandler(this, OnClick, static_cast<TObject*>(this)); });

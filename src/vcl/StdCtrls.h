@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 #include <memory>
 
@@ -96,11 +96,12 @@ using TDrawItemEvent =
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
 enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed };
 
-// Items keep the raw bytes they were given; they are converted only for display.
+// Items keep the raw bytes they were given; they are converted only for display, row by row as
+// rows are drawn or asked for, so a list of a million entries holds little more than their bytes.
 // OnClick fires when the user changes the selection (mouse or keyboard), never for a selection
 // made from code; OnDblClick on a double click; OnKeyDown before the list's own key handling,
 // with the Windows virtual key code (a handler that sets Key to 0 suppresses the default).
-class TListBox : public QListWidget, public TControl {
+class TListBox : public QListView, public TControl {
  public:
   explicit TListBox(QWidget* parent);
   ~TListBox() override;
@@ -131,10 +132,12 @@ class TListBox : public QListWidget, public TControl {
   void FontChanged() override;
 
  private:
+  class Rows;
   class ItemStrings;
   class Delegate;
   void PaintItem(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
   void NotifyUserSelection(int indexBefore);
+  Rows* rows_;  // the entries, owned as a child object
   std::unique_ptr<ItemStrings> items_;
   int itemHeight_ = 13;
   TListBoxStyle style_ = lbStandard;

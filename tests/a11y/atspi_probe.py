@@ -11,7 +11,9 @@ podkatalogów"; after a report driven through the window (Auto off, a click on a
 on the list, then the view menu's bar chart) the pie chart has the parts "Rozmiar Katalogu" and
 "Reszta Dysku", and the bar chart one part per subdirectory with the size text the bar info window
 shows; with the grid on, its column headers are read, and pressing "Rozmiar" sorts its rows by
-size. Every wait has a deadline; the whole run ends within about a minute and a half.
+size. A directory whose name holds a right-to-left override is read with the control as its
+code, in the list and as a bar. Every wait has a deadline; the whole run ends within about a
+minute and a half.
 """
 import os
 import signal
@@ -59,13 +61,20 @@ def wait_for(what, probe, timeout=20.0, interval=0.2):
         time.sleep(interval)
 
 
+# A name that would read "biditxt.live" if the override it holds took effect, and as it is read.
+DISGUISED = "bidi\u202eevil.txt"
+DISGUISED_READ = "bidi\u2039U+202E\u203aevil.txt"
+
+
 def make_tree(root):
-    """Projekt/ with alfa (1536 bytes), beta (5120 bytes) and the empty gamma."""
-    for name, size in (("alfa", 1536), ("beta", 5120), ("gamma", 0)):
+    """Projekt/ with alfa (1536 bytes), beta (5120 bytes), the empty gamma and the empty
+    disguised name; the disguised name beside Projekt too."""
+    for name, size in (("alfa", 1536), ("beta", 5120), ("gamma", 0), (DISGUISED, 0)):
         os.makedirs(os.path.join(root, "Projekt", name))
         if size:
             with open(os.path.join(root, "Projekt", name, "f"), "wb") as f:
                 f.write(b"x" * size)
+    os.makedirs(os.path.join(root, DISGUISED))
 
 
 def start_accessibility_bus():
@@ -194,6 +203,9 @@ def probe_program(probe, app):
     click(auto)
     wait_for("Auto off", lambda: not auto.getState().contains(pyatspi.STATE_CHECKED), 10)
     project = wait_for("the entry Projekt", lambda: find(dirs, pyatspi.ROLE_LIST_ITEM, "Projekt"))
+    items = [node.name for node in descendants(dirs) if node.getRole() == pyatspi.ROLE_LIST_ITEM]
+    probe.check("a name's right-to-left override is read as its code",
+                DISGUISED_READ in items and DISGUISED not in items, items)
     click(project)
     time.sleep(1)
     probe.check("a click with Auto off measures nothing", not parts(pie), parts(pie))
@@ -227,9 +239,9 @@ def probe_program(probe, app):
     bars = wait_for("the bar chart's parts", lambda: next(
         (node for node in descendants(app)
          if node.getRole() == pyatspi.ROLE_CHART and node.name == "Wykres podkatalogów"
-         and node.childCount == 3), None))
+         and node.childCount == 4), None))
     expected = [("alfa", "1.50 KB (1536 b)"), ("beta", "5.00 KB (5120 b)"),
-                ("gamma", "0.00 B (0 b)")]
+                (DISGUISED_READ, "0.00 B (0 b)"), ("gamma", "0.00 B (0 b)")]
     probe.check("one part per subdirectory's bar with the info window's size text",
                 parts(bars) == expected, parts(bars))
     probe.check("the pie keeps its two parts", [n for n, _ in parts(pie)] == names, parts(pie))
@@ -246,7 +258,8 @@ def probe_program(probe, app):
     grid = wait_for("the grid's rows", lambda: next(
         (node for node in descendants(app)
          if node.getRole() == pyatspi.ROLE_TABLE and node.name == "Lista podkatalogów"
-         and rows(node) == [("alfa", "1.50 KB"), ("beta", "5.00 KB"), ("gamma", "0.00 B")]),
+         and rows(node) == [("alfa", "1.50 KB"), ("beta", "5.00 KB"), (DISGUISED_READ, "0.00 B"),
+                            ("gamma", "0.00 B")]),
         None))
     headers = [child for child in (grid.getChildAtIndex(i) for i in range(grid.childCount))
                if child is not None and child.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER
@@ -261,7 +274,9 @@ def probe_program(probe, app):
     size = headers[-1].queryAction()
     probe.check("the size header can be pressed", size.nActions == 1, size.nActions)
     size.doAction(0)
-    by_size = [("beta", "5.00 KB"), ("alfa", "1.50 KB"), ("gamma", "0.00 B")]
+    # The two empty ones keep their order by name.
+    by_size = [("beta", "5.00 KB"), ("alfa", "1.50 KB"), (DISGUISED_READ, "0.00 B"),
+               ("gamma", "0.00 B")]
     try:
         wait_for("the rows sorted by size", lambda: rows(grid) == by_size, timeout=10)
     except TimeoutError:

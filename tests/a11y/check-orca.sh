@@ -10,10 +10,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 program="$(realpath "${1:?usage: check-orca.sh PROGRAM}")"
 # shellcheck source=tests/checks.sh
 source "$here/../checks.sh"
-
-for tool in Xvfb openbox orca xdotool xprop dbus-run-session unshare; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
-done
+need_tools Xvfb openbox orca xdotool xprop dbus-run-session unshare
 
 # As root a PID namespace is had directly; otherwise inside a user namespace of one's own.
 isolate=(unshare --pid --fork --mount-proc --kill-child)

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The program's command line, run as a user runs it. With no display at all (no DISPLAY,
 # WAYLAND_DISPLAY or QT_QPA_PLATFORM): --help, --help-all and --version answer on stdout and exit
-# 0 (the help names --size-on-disk); a mistake exits 1 with one line on stderr. On a private X
-# server: the window opens in the directory named (relative, through a link, after "--", beside
-# --size-on-disk, among Qt's options, one of them -display or --display=... naming the display);
-# where that directory cannot be opened, or lies on a share that does not answer (a FUSE file
-# system that never answers, mounted in mounts of the check's own), the window opens where the
-# program was started, with one line on stderr. Where the program starts is its current directory
-# once it runs: it changes it only when the user picks a drive.
+# 0 (the help names --size-on-disk); a mistake, and -reverse, which Qt would apply to its own
+# drawing only, exit 1 with one line on stderr. On a private X server: the window opens in the
+# directory named (relative, through a link, after "--", beside --size-on-disk, among Qt's
+# options, one of them -display or --display=... naming the display); where that directory cannot
+# be opened, or lies on a share that does not answer (a FUSE file system that never answers,
+# mounted in mounts of the check's own), the window opens where the program was started, with one
+# line on stderr. Where the program starts is its current directory once it runs: it changes it
+# only when the user picks a drive.
 #
 #   tests/cli/check-cli.sh PROGRAM VERSION [TEST_FUSE]  (the tests' own FUSE file system program)
 set -euo pipefail
@@ -71,6 +72,14 @@ answer valued --size-on-disk=yes
 check "--size-on-disk with a value exits 1 (status $status)" [ "$status" -eq 1 ]
 check "--size-on-disk with a value is named on stderr" \
   [ "$(cat "$work/valued.err")" = "varnelo: Unexpected value after '--size-on-disk'." ]
+# Qt would mirror only what it draws itself, never the window's layout: refused.
+for reverse in -reverse --reverse; do
+  answer reverse "$reverse"
+  check "$reverse exits 1 (status $status)" [ "$status" -eq 1 ]
+  check "$reverse is refused on stderr, saying why" [ "$(cat "$work/reverse.err")" = \
+    "varnelo: Unsupported option 'reverse': the windows are laid out from left to right only." ]
+  check "$reverse prints nothing on stdout" [ ! -s "$work/reverse.out" ]
+done
 answer two one two
 check "a second directory exits 1 (status $status)" [ "$status" -eq 1 ]
 check "a second directory is named on stderr" \

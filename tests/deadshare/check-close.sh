@@ -15,15 +15,13 @@ fi
 here="$(cd "$(dirname "$0")" && pwd)"
 program="$(realpath "${1:?usage: check-close.sh PROGRAM TEST_FUSE}")"
 fuse="$(realpath "${2:?usage: check-close.sh PROGRAM TEST_FUSE}")"
-for tool in Xvfb openbox xdotool xwininfo xprop import; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
-done
+# shellcheck source=tests/checks.sh
+source "$here/../checks.sh"
+need_tools Xvfb openbox xdotool xwininfo xprop import
 if [ ! -e /dev/fuse ]; then
   echo "skipped: no FUSE device here"
   exit 0
 fi
-# shellcheck source=tests/checks.sh
-source "$here/../checks.sh"
 
 work=$(realpath "$(mktemp -d /tmp/varnelo-close-XXXXXX)")
 app_pid=""
@@ -38,11 +36,7 @@ start_openbox "$work"
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
-(cd "$work/start" && exec env QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$program") \
-  >"$work/app.log" 2>&1 &
-app_pid=$!
-window=$(wait_for_window "$app_pid") || { cat "$work/app.log" >&2; exit 1; }
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+start_window "$work" "$work/start" "$program"
 
 # The share is the last drive (mounted last): open the drive list, take its last entry.
 xdotool mousemove --window "$window" 80 35 click 1

@@ -87,7 +87,7 @@ TEST_F(CommandLineStartTest, OpensInTheNamedDirectoryAsAStartFromThereWould) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"../target"},
         {"-style", "fusion", "shortcut", "-qwindowtitle", "shortcut"},
-        {drive + "target/", "-reverse"},
+        {drive + "target/", "-nograb"},
         {"--", "shortcut/"}}) {
     const std::string shown = ::testing::PrintToString(arguments);
     ASSERT_EQ(StartWith(start, arguments), std::nullopt) << shown;

@@ -7,66 +7,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "gui/queued_input.h"
-#include "platform/DirEntries.h"
 #include "platform/DiskCalls.h"
+#include "support/HeldOpening.h"
 #include "support/MainWindowTest.h"
 #include "support/ShortDiskTimings.h"
 
 namespace apptest {
 namespace {
 
-// Holds the opening of one directory on whatever thread opens it (a disk that does not answer)
-// until released; counts the openings of every directory.
-class HeldOpening {
- public:
-  explicit HeldOpening(std::string held) : held_(std::move(held)) {
-    platform::SetOpenObserver([this](std::string_view name) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      opened_.emplace_back(name);
-      if (name != held_ || released_) return;
-      ++holding_;
-      // Bounded only so that a test that never lets go fails instead of hanging.
-      changed_.wait_for(lock, std::chrono::minutes(1), [this] { return released_; });
-      --holding_;
-    });
-  }
-  ~HeldOpening() {
-    Release();
-    // The held call returns before the observer goes.
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, std::chrono::minutes(1), [this] { return holding_ == 0; });
-    lock.unlock();
-    platform::SetOpenObserver({});
-  }
-  HeldOpening(const HeldOpening&) = delete;
-  HeldOpening& operator=(const HeldOpening&) = delete;
-
-  void Release() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-  long Opened(const std::string& name) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::count(opened_.begin(), opened_.end(), name);
-  }
-
- private:
-  std::string held_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::string> opened_;
-  bool released_ = false;
-  int holding_ = 0;
-};
+using testsupport::HeldOpening;
 
 // Runs `then` once `ready` holds, looking every 20 ms from whatever event loop runs (at most for a
 // minute, then it runs `then` anyway for the test's assertions to tell).

@@ -13,6 +13,7 @@
 #include "app/RowColours.h"
 #include "gui/app_panes_support.h"
 #include "platform/Shell.h"
+#include "support/ScopedHome.h"
 
 namespace apptest {
 namespace {
@@ -157,15 +158,11 @@ QPixmap IconOf(platform::IconKind kind) {
 // the disk since, until the list is filled again), the home directory shows its own icon, and ".."
 // the current directory's.
 TEST_F(DrawingTest, DirectoryListIconsAreDecidedWithTheListing) {
-  const char* savedHome = std::getenv("HOME");
-  const std::string home = savedHome != nullptr ? savedHome : "";
   dir = tree.Dir("drive/start");
-  setenv("HOME", (dir + "beta").c_str(), 1);
-  StartInListing();
-  if (savedHome != nullptr)
-    setenv("HOME", home.c_str(), 1);
-  else
-    unsetenv("HOME");
+  {
+    const testsupport::ScopedHome home(dir + "beta");
+    StartInListing();
+  }
   ASSERT_NE(platform::SystemSmallImageList(), nullptr) << "no icons: the theme is missing";
   Form1->ListBox1->SetItemIndex(1);
   const QImage image = GrabList();

@@ -281,6 +281,43 @@ TEST_F(ReportWaitTest, AReportShowsItsRunningFiguresAndEscapePutsTheWindowBack) 
   Application->WaitForAbandonedWork();
 }
 
+// Keys typed ahead down a tree with Auto on (each Down a report, each Return a directory
+// entered) wait behind the report; Escape stops it and drops them all: the window stays where
+// the user stopped it and nothing more is measured.
+TEST_F(ReportWaitTest, EscapeDuringAReportDropsTheKeysTypedAhead) {
+  const std::string dir = tree.Dir("drive/start");
+  for (const char* name : {"a", "b", "c"})
+    tree.File(std::string("drive/start/") + name + "/x/f", 1);
+  Start(dir);
+  CountReports();
+  FocusList();
+  HeldWalk walk([&](HeldWalk&) {
+    for (int i = 0; i < 3; ++i) {
+      queuedinput::Key(Form1->windowHandle(), Qt::Key_Down, "");
+      queuedinput::Key(Form1->windowHandle(), Qt::Key_Return, "\r");
+    }
+    queuedinput::Key(Form1->windowHandle(), Qt::Key_Escape, "\x1b");
+    queuedinput::Key(Form1->windowHandle(), Qt::Key_Down, "");
+  });
+  ClickRow(1);  // Auto: a/, held
+  EXPECT_TRUE(Application->StoppedByUser());
+  for (int turn = 0; turn < 50; ++turn) QCoreApplication::processEvents();
+  QTest::qWait(50);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(walk.Walked(), std::vector<std::string>{dir + "a/"}) << "nothing typed ran";
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(Form1->CurrentDirectory(), dir);
+  EXPECT_EQ(Form1->ListBox1->ItemIndex(), 1);
+  EXPECT_EQ(queuedinput::QueuedEvents(), 0);
+  EXPECT_TRUE(exceptions.empty());
+
+  // The window takes keys again: the next Down measures b/.
+  walk.Release();
+  PressOnList(Qt::Key_Down);
+  EXPECT_EQ(Form1->ListBox1->ItemIndex(), 2);
+  EXPECT_EQ(Form1->Label8->Caption(), dir + "b/");
+}
+
 // A report that fails after its running figures showed puts the header back as a stopped one
 // does: half-counted figures beside blanked drive figures must not stand under the error.
 TEST_F(ReportWaitTest, AReportThatFailsPartWayPutsTheHeaderBack) {
@@ -311,8 +348,9 @@ TEST_F(ReportWaitTest, AReportThatFailsPartWayPutsTheHeaderBack) {
   EXPECT_TRUE(ScratchListsEmpty());
 }
 
-// A screen reader's action during a report (switching Auto on) waits for the report as input
-// does, and then asks for its own report.
+// A screen reader's toggles of Auto during a report wait for it whole, as clicks do: the check
+// mark stays as it was meanwhile; then the first switches Auto on and asks for its report, the
+// second switches it off again and asks for none.
 TEST_F(ReportWaitTest, AScreenReadersActionDuringAReportWaitsForIt) {
   const std::string dir = tree.Dir("drive/start");
   tree.File("drive/start/target/f", 7);
@@ -320,23 +358,24 @@ TEST_F(ReportWaitTest, AScreenReadersActionDuringAReportWaitsForIt) {
   Form1->CheckBox1->SetChecked(false);
   Form1->ListBox1->SetItemIndex(1);
   CountReports();
-  bool checkedMeanwhile = false;
+  bool checkedMeanwhile = true;
   HeldWalk walk([&](HeldWalk& held) {
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Form1->CheckBox1);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->actionInterface(), nullptr);
     box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    WhenReady([] { return Form1->CheckBox1->Checked(); },
-              [&] {
-                checkedMeanwhile = Form1->CheckBox1->Checked();
-                held.Release();
-              });
+    checkedMeanwhile = Form1->CheckBox1->Checked();
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    WhenReady([] { return true; }, [&] { held.Release(); });
   });
   Form1->Pokarozmiarkatalogu1->Click();
-  EXPECT_TRUE(checkedMeanwhile);
+  EXPECT_FALSE(checkedMeanwhile) << "the check mark changed during the report";
   ASSERT_TRUE(WaitUntil([&] { return reports == 2; }));
+  QTest::qWait(50);
   EXPECT_EQ(walk.Walked(), (std::vector<std::string>{dir + "target/", dir + "target/"}))
-      << "the action's report ran after the first";
+      << "the first toggle's report ran after the first report, the second asked for none";
+  EXPECT_EQ(reports, 2);
+  EXPECT_FALSE(Form1->CheckBox1->Checked());
   EXPECT_TRUE(exceptions.empty());
 }
 

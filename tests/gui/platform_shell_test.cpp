@@ -1,7 +1,6 @@
 // The program-wide small-icon list, the icons of directories, and links handed to the opener.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,32 +9,25 @@
 #include <QPixmap>
 #include <QUrl>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/Drives.h"
 #include "platform/Shell.h"
+#include "support/ScopedHome.h"
 #include "support/TempTree.h"
 
 namespace {
 
-// A temporary tree; HOME and the drive list are restored afterwards.
+// A temporary tree; the drive list is restored afterwards.
 class ShellIcons : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = tree_.Path().substr(0, tree_.Path().size() - 1);
-    if (const char* home = std::getenv("HOME")) savedHome_ = home;
     for (const char* sub : {"/plain", "/home-of-test", "/drive", "/cd", "/usb", "/net"})
       ASSERT_EQ(mkdir((dir_ + sub).c_str(), 0700), 0);
   }
-  void TearDown() override {
-    platform::SetDriveOverrides({});
-    if (savedHome_.empty())
-      unsetenv("HOME");
-    else
-      setenv("HOME", savedHome_.c_str(), 1);
-  }
+  void TearDown() override { platform::SetDriveOverrides({}); }
   // Drives below the temporary directory, with the types a real machine would report.
   void UseTemporaryDrives() {
     platform::DriveOverrides overrides;
@@ -55,7 +47,6 @@ class ShellIcons : public ::testing::Test {
 
   testsupport::TempTree tree_;
   std::string dir_;  // the tree's path without its final '/'
-  std::string savedHome_;
 };
 
 bool HasVisiblePixels(const QPixmap& pixmap) {
@@ -107,7 +98,7 @@ TEST_F(ShellIcons, TheListHoldsADistinctSixteenPixelIconForEveryKind) {
 // never looked at, so one that is gone, or on a disk that does not answer, costs no wait.
 TEST_F(ShellIcons, DirectoriesAreFoldersAndTheHomeDirectoryHasItsOwnIcon) {
   const std::string home = dir_ + "/home-of-test";
-  setenv("HOME", home.c_str(), 1);
+  testsupport::ScopedHome scopedHome(home);
   const PathIcon cases[] = {
       {dir_ + "/plain", platform::IconKind::Folder},
       {dir_ + "/plain/", platform::IconKind::Folder},
@@ -119,7 +110,7 @@ TEST_F(ShellIcons, DirectoriesAreFoldersAndTheHomeDirectoryHasItsOwnIcon) {
       {"", platform::IconKind::None},
   };
   ExpectIcons(cases);
-  setenv("HOME", (home + "/").c_str(), 1);
+  scopedHome.Set(home + "/");
   EXPECT_EQ(platform::DirectoryIconKind(home), platform::IconKind::Home);
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include "platform/Drives.h"
 #include "support/ShortDiskTimings.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 
 namespace {
@@ -206,13 +208,22 @@ TEST(BackgroundWork, ClosingTheMainFormAbandonsTheWaitAndTellsTheWorkToStop) {
 }
 
 // Escape is the one key that acts during a wait: the work is told to stop and its result
-// dropped; the rest of the input made meanwhile is given back in order, the Escape key is not.
-TEST(BackgroundWork, EscapeStopsTheWorkAndTheRestOfTheInputWaits) {
+// dropped, and what the user did meanwhile goes with it, keys before and after the Escape, a
+// click, and what reached a control by other ways (a screen reader's action): typed ahead, it
+// would start more of the work just stopped. Where the pointer went is still told; input made
+// after the wait is taken as ever.
+TEST(BackgroundWork, EscapeStopsTheWorkAndDropsWhatTheUserDidMeanwhile) {
   Recorder w;
   ShowActive(w);
   HeldWork held;
+  Log actions;
+  EventCounter enters(&w, QEvent::Enter);
   const auto during = [&] {
     queuedinput::Key(w.windowHandle(), Qt::Key_A, "a");
+    queuedinput::Click(w.windowHandle(), {10, 10});
+    FireUserEvent(&w, [&] { actions.push_back("action"); });
+    QWindowSystemInterface::handleEnterEvent<queuedinput::Queued>(w.windowHandle(), {30, 30},
+                                                                  w.mapToGlobal(QPoint(30, 30)));
     queuedinput::Key(w.windowHandle(), Qt::Key_Escape, "\x1b");
     queuedinput::Key(w.windowHandle(), Qt::Key_B, "b");
   };
@@ -222,9 +233,14 @@ TEST(BackgroundWork, EscapeStopsTheWorkAndTheRestOfTheInputWaits) {
   EXPECT_TRUE(Application->StoppedByUser());
   EXPECT_FALSE(held.returned->load()) << "the work is still held: the window did not wait for it";
   EXPECT_FALSE(Application->Waiting());
-  QCoreApplication::processEvents();
-  EXPECT_EQ(w.log, (Log{"key a", "key b"}));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(w.log, Log{}) << "no key or click of the wait was delivered";
+  EXPECT_EQ(actions, Log{}) << "nor the action asked meanwhile";
+  EXPECT_EQ(enters.count, 1) << "the pointer's entry was told";
 
+  queuedinput::Key(w.windowHandle(), Qt::Key_C, "c");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.log, (Log{"key c"}));
   held.release.set_value();
   Application->WaitForAbandonedWork();
   EXPECT_TRUE(held.toldToStop->load());
@@ -289,6 +305,103 @@ TEST(BackgroundWork, UserEventsDuringAWaitFireAfterItInOrder) {
   EXPECT_EQ(ranDuring, (Log{"at once"}));
   QCoreApplication::processEvents();
   EXPECT_EQ(ran, (Log{"at once", "first", "second"}));
+}
+
+// What was deferred in one wait and comes up while another runs (the first action started it)
+// waits for that one too: the second action runs after the second wait, not inside it.
+TEST(BackgroundWork, UserEventsDeferredFromOneWaitWaitForTheNext) {
+  HeldWork first;
+  HeldWork second;
+  Log ran;
+  int turns = 0;
+  const auto duringSecond = [&] {
+    queuedinput::When([&] { return ++turns > 20; }, [&] { second.release.set_value(); });
+  };
+  const auto duringFirst = [&] {
+    FireUserEvent(nullptr, [&] {
+      ran.push_back("first");
+      Application->RunInBackground(second.Work(duringSecond));
+      ran.push_back("first's wait ended");
+    });
+    FireUserEvent(nullptr, [&] { ran.push_back("second"); });
+    first.release.set_value();
+  };
+  ASSERT_TRUE(Application->RunInBackground(first.Work(duringFirst)).has_value());
+  for (int i = 0; i < 100 && ran.size() < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(ran, (Log{"first", "first's wait ended", "second"}));
+}
+
+// A screen reader's toggle of a check box during a wait waits whole, as a click does: the mark
+// stays as it was meanwhile; afterwards each toggle flips it and then runs the handler, which
+// reads the state its own toggle left. Outside a wait it acts at once.
+TEST(BackgroundWork, AScreenReadersToggleOfACheckBoxWaitsWhole) {
+  TForm form(nullptr);
+  TCheckBox* box = NewComponent<TCheckBox>(&form);
+  box->SetCaption("Auto");
+  box->SetBounds(0, 0, 80, 20);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  std::vector<bool> seen;
+  box->OnClick = [&](TObject*) { seen.push_back(box->Checked()); };
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->role(), QAccessible::CheckBox);
+  EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Auto"));
+  EXPECT_TRUE(iface->state().checkable);
+  QAccessibleActionInterface* actions = iface->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+  HeldWork held;
+  bool checkedMeanwhile = true;
+  std::size_t handledMeanwhile = 99;
+  const auto during = [&] {
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    checkedMeanwhile = box->Checked() || iface->state().checked;
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    handledMeanwhile = seen.size();
+    held.release.set_value();
+  };
+  ASSERT_TRUE(Application->RunInBackground(held.Work(during)).has_value());
+  EXPECT_FALSE(checkedMeanwhile) << "the mark changed during the wait";
+  EXPECT_EQ(handledMeanwhile, 0u);
+  for (int i = 0; i < 10 && seen.size() < 2; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(seen, (std::vector<bool>{true, false})) << "each handler reads its own toggle";
+  EXPECT_FALSE(box->Checked());
+
+  actions->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, true}));
+}
+
+// A menu item chosen during a wait (a screen reader reaches an open menu's items even then)
+// waits whole too: its automatic check mark flips only when its handler runs, after the wait.
+TEST(BackgroundWork, AMenuItemChosenDuringAWaitWaitsWhole) {
+  TForm form(nullptr);
+  auto* menu = new TPopupMenu(&form);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Wykres");
+  item->SetAutoCheck(true);
+  item->SetChecked(true);
+  menu->Add(item);
+  std::vector<bool> seen;
+  item->OnClick = [&](TObject*) { seen.push_back(item->Checked()); };
+  HeldWork held;
+  bool checkedMeanwhile = false;
+  bool markMeanwhile = false;
+  const auto during = [&] {
+    item->Action()->trigger();
+    checkedMeanwhile = item->Checked();
+    markMeanwhile = item->Action()->isChecked();
+    held.release.set_value();
+  };
+  ASSERT_TRUE(Application->RunInBackground(held.Work(during)).has_value());
+  EXPECT_TRUE(checkedMeanwhile);
+  EXPECT_TRUE(markMeanwhile) << "the menu showed the mark flipped during the wait";
+  EXPECT_TRUE(seen.empty());
+  for (int i = 0; i < 10 && seen.empty(); ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(seen, std::vector<bool>{false});
+  EXPECT_FALSE(item->Action()->isChecked());
 }
 
 // The component base defers the mouse events of every control, so a control that adds nothing of
@@ -406,6 +519,36 @@ TEST_F(AskDiskTest, ALateAnswerWhoseOwnerIsGoneIsDropped) {
   for (int i = 0; i < 100 && platform::DiskStuck("/slow/"); ++i) QTest::qWait(10);
   QTest::qWait(50);
   EXPECT_FALSE(told);
+}
+
+// Escape during a question to a disk gives up on it and drops what the user typed while it
+// waited, as during a report; its answer still comes late.
+TEST_F(AskDiskTest, EscapeGivesUpOnTheQuestionAndDropsTheInputMadeMeanwhile) {
+  Recorder w;
+  ShowActive(w);
+  GuiCall during([&] {
+    queuedinput::Key(w.windowHandle(), Qt::Key_Return, "\r");
+    queuedinput::Key(w.windowHandle(), Qt::Key_Escape, "\x1b");
+    queuedinput::Key(w.windowHandle(), Qt::Key_Down, "");
+  });
+  std::vector<int> late;
+  const std::optional<int> answer = Application->AskDisk<int>(
+      nullptr, "/slow/dir/",
+      [gate = gate, call = &during] {
+        call->Fire();
+        gate.wait();
+        return 4;
+      },
+      [&late](int value) { late.push_back(value); });
+  EXPECT_FALSE(answer.has_value());
+  EXPECT_TRUE(Application->StoppedByUser());
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(w.log, Log{}) << "the keys typed while it waited were dropped";
+
+  release.set_value();
+  release = std::promise<void>();
+  for (int i = 0; i < 500 && late.empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(late, std::vector<int>{4});
 }
 
 // The program's end with a worker that never comes back (a walk stuck on a share that does not

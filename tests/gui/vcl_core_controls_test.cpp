@@ -87,9 +87,23 @@ TEST(DisplayText, ShowsEveryByteVisibly) {
       {"\xED\xA0\x80", QString::fromUtf8("\uFFFD\uFFFD\uFFFD")},  // a surrogate
       {"line\xE2\x80\xA8sep", QString::fromUtf8("line\u2424sep")},
       {"emoji \xF0\x9F\x93\x81", QString::fromUtf8("emoji \U0001F4C1")},
-      // At the start of a name U+FEFF and U+FFFE are characters, no byte order marks.
-      {"\xEF\xBB\xBFname", QStringView(u"\uFEFFname").toString()},
+      // At the start of a name U+FFFE is a character, no byte order mark.
       {"\xEF\xBF\xBEname", QStringView(u"\uFFFEname").toString()},
+      // Characters that draw nothing but change how the text reads show as their code.
+      {"bidi\u202Eevil.txt", QString::fromUtf8("bidi\u2039U+202E\u203Aevil.txt")},
+      {"\u202Aa\u202Bb\u202Cc\u202Dd", QString::fromUtf8("\u2039U+202A\u203Aa\u2039U+202B\u203Ab"
+                                                         "\u2039U+202C\u203Ac\u2039U+202D\u203Ad")},
+      {"\u2066x\u2067y\u2068z\u2069", QString::fromUtf8("\u2039U+2066\u203Ax\u2039U+2067\u203Ay"
+                                                        "\u2039U+2068\u203Az\u2039U+2069\u203A")},
+      {"lrm\u200Erlm\u200Falm\u061C", QString::fromUtf8("lrm\u2039U+200E\u203Arlm\u2039U+200F\u203A"
+                                                        "alm\u2039U+061C\u203A")},
+      {"a\u200Bb\u200Cc\u200Dd\u2060e",
+       QString::fromUtf8("a\u2039U+200B\u203Ab\u2039U+200C\u203Ac"
+                         "\u2039U+200D\u203Ad\u2039U+2060\u203Ae")},
+      // U+FEFF is a zero-width character too, also where a byte order mark would stand.
+      {"\xEF\xBB\xBFname", QString::fromUtf8("\u2039U+FEFF\u203Aname")},
+      // Right-to-left letters are text, not controls: they stay as they are.
+      {"\u05E9\u05DC\u05D5\u05DD.txt", QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD.txt")},
   };
   for (const auto& c : cases) EXPECT_EQ(DisplayText(c.raw), c.shown) << c.raw;
   EXPECT_EQ(FromDisplayText(DisplayText("Pokaż rozmiar katalogu")), "Pokaż rozmiar katalogu");

@@ -320,7 +320,7 @@ TEST_F(ListBoxTest, ItemsKeepRawBytesAndShowThemVisibly) {
   list->Items()->Insert(1, raw);
   EXPECT_EQ(list->Items()->Strings(1), raw);
   EXPECT_EQ(list->FindExact(raw), 1);
-  const QString shown = list->item(1)->text();
+  const QString shown = list->model()->index(1, 0).data().toString();
   EXPECT_TRUE(shown.contains(QChar(0xFFFD)));
   EXPECT_TRUE(shown.contains(QChar(0x2401)));
   EXPECT_EQ(list->Items()->Strings(2), "Alpha");

@@ -66,6 +66,34 @@ bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline, std
   }
 }
 
+// Waits for the child `pid` (a process group of its own) to write its output to `fd` and end,
+// at most until `deadline`; kills the group when it has not. Its output when it exited 0; else,
+// when `showFailure`, what it wrote goes to stderr, to tell why.
+std::optional<std::string> CollectChild(pid_t pid, int fd,
+                                        std::chrono::steady_clock::time_point deadline,
+                                        std::optional<std::chrono::seconds> limit,
+                                        bool showFailure = false) {
+  std::string out;
+  const bool finished = ReadUntilClosed(fd, deadline, out);
+  close(fd);
+  if (!finished) {
+    std::fprintf(stderr, "child killed: not finished within %lld s\n",
+                 static_cast<long long>(limit->count()));
+    kill(-pid, SIGKILL);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (finished && WIFEXITED(status) && WEXITSTATUS(status) == 0) return out;
+  if (showFailure) {
+    std::fprintf(
+        stderr, "child %s; its output:\n%s\n",
+        WIFEXITED(status) ? ("exited " + std::to_string(WEXITSTATUS(status))).c_str() : "killed",
+        out.c_str());
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> RunChild(std::optional<std::chrono::seconds> limit,
                                     const std::function<std::string()>& body) {
   int pipeFds[2];
@@ -86,19 +114,7 @@ std::optional<std::string> RunChild(std::optional<std::chrono::seconds> limit,
   }
   if (limit) setpgid(pid, pid);  // either of the two calls makes it, whichever runs first
   close(pipeFds[1]);
-  std::string out;
-  const bool finished = ReadUntilClosed(pipeFds[0], deadline, out);
-  close(pipeFds[0]);
-  if (!finished) {
-    std::fprintf(stderr, "child killed: not finished within %lld s\n",
-                 static_cast<long long>(limit->count()));
-    kill(-pid, SIGKILL);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
+  return CollectChild(pid, pipeFds[0], deadline, limit);
 }
 
 }  // namespace
@@ -117,6 +133,62 @@ std::optional<std::string> RunAsNobody(const std::function<std::string()>& body)
     if (!BecomeNobody()) throw std::runtime_error("cannot become nobody");
     return body();
   });
+}
+
+std::optional<std::string> RunProgramWithin(std::chrono::seconds limit,
+                                            const std::vector<std::string>& argv,
+                                            const std::function<bool()>& prepare) {
+  if (argv.empty()) return std::nullopt;
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
+  std::fflush(nullptr);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    return std::nullopt;
+  }
+  if (pid == 0) {
+    setpgid(0, 0);
+    close(pipeFds[0]);
+    if (!prepare() || dup2(pipeFds[1], STDOUT_FILENO) < 0) _exit(5);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  close(pipeFds[1]);
+  return CollectChild(pid, pipeFds[0], deadline, limit, true);
+}
+
+std::optional<std::string> RunTestCopyWithin(std::chrono::seconds limit, const std::string& test,
+                                             const std::function<bool()>& prepare) {
+  const std::optional<std::string> out =
+      RunProgramWithin(limit,
+                       {"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                        "--gtest_filter=" + test, "--gtest_brief=1"},
+                       prepare);
+  // A name that matches no test runs none, and passes.
+  if (out && out->find("[  PASSED  ] 1 test.") == std::string::npos) {
+    std::fprintf(stderr, "no test %s ran; the output:\n%s\n", test.c_str(), out->c_str());
+    return std::nullopt;
+  }
+  return out;
+}
+
+bool ReplaceOwnMountTable(const std::string& file, bool limitMemory) {
+  const std::string table = "/proc/" + std::to_string(getpid()) + "/mountinfo";
+  if (!EnterPrivateMountNamespace() ||
+      mount(file.c_str(), table.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    return false;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  limitMemory = false;
+#endif
+  const rlimit memory{rlim_t{2} << 30, rlim_t{2} << 30};
+  return !limitMemory || setrlimit(RLIMIT_AS, &memory) == 0;
 }
 
 bool BecomeNobody() {

@@ -54,6 +54,25 @@ std::optional<std::string> RunOnScratchFileSystem(const TempTree& tree,
 // it may mount a file system for the test. False when the system does not allow it.
 bool EnterPrivateMountNamespace();
 
+// In a child: gives it mounts of its own and mounts `file` over its own /proc/PID/mountinfo, so
+// that what it, or a program it then execs, reads as /proc/self/mountinfo is that file. With
+// `limitMemory`, its address space is also limited to 2 GiB (not under the sanitizers, which
+// reserve more than that), for a file that never ends. False when the system does not allow it.
+bool ReplaceOwnMountTable(const std::string& file, bool limitMemory = false);
+
+// Runs the program `argv` (its path first) in a child that `prepare` makes ready first (it runs
+// in the child, before the program; false: it could not, and the program is not run). Returns
+// what the program wrote on stdout when it exited 0; nothing when it failed, or had not finished
+// within `limit` and was killed, with whatever it started.
+std::optional<std::string> RunProgramWithin(std::chrono::seconds limit,
+                                            const std::vector<std::string>& argv,
+                                            const std::function<bool()>& prepare);
+// The same, for one test of the running test program in a fresh copy of it (which runs
+// `test`, a test named DISABLED_... that only such a run runs): its output when it ran and
+// passed.
+std::optional<std::string> RunTestCopyWithin(std::chrono::seconds limit, const std::string& test,
+                                             const std::function<bool()>& prepare);
+
 // In a child: makes the openat2 system call fail as on kernels that lack it. False when the
 // system does not allow the filter.
 bool HideOpenat2();

@@ -1,5 +1,6 @@
 // Holds the opening of one directory on whatever thread opens it (a disk that does not answer)
-// until released; counts the openings of every directory meanwhile.
+// until released; counts the openings of every directory while it lives. The platform calls its
+// observer under a lock, so an opening on another thread waits while the held one is held.
 #pragma once
 
 #include <condition_variable>

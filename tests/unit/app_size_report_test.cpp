@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -19,6 +18,7 @@
 
 #include "platform/Drives.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedHome.h"
 #include "support/TempTree.h"
 #include "support/TotalsText.h"
 #include "vcl/Classes.h"
@@ -102,14 +102,11 @@ TEST_F(SizeReportTest, MeasuresTheTargetAndEachSubdirectoryInTheListsOrder) {
 
 // What each row of the grid shows beside its name is decided here, off the window's thread.
 TEST_F(SizeReportTest, EachSubdirectoryComesWithItsIcon) {
-  const char* saved = std::getenv("HOME");
-  const std::string savedHome = saved != nullptr ? saved : "";
-  setenv("HOME", (target + "beta").c_str(), 1);
-  const SizeReport report = MeasureSizeReport({target, 0, true});
-  if (saved != nullptr)
-    setenv("HOME", savedHome.c_str(), 1);
-  else
-    unsetenv("HOME");
+  SizeReport report;
+  {
+    const testsupport::ScopedHome home(target + "beta");
+    report = MeasureSizeReport({target, 0, true});
+  }
   ASSERT_EQ(report.Subdirs.size(), 3u);
   EXPECT_EQ(report.Subdirs[0].Icon, platform::IconKind::Folder);  // Alpha
   EXPECT_EQ(report.Subdirs[1].Icon, platform::IconKind::Home);    // beta, the home directory

@@ -55,9 +55,9 @@ TEST(CommandLine, TakesTheArgumentAndPassesTheToolkitItsOwnOptions) {
       {{"dir"}, "dir", {"dir"}},
       {{"-platform", "offscreen", "dir"}, "dir", {"-platform", "offscreen", "dir"}},
       {{"dir", "--platform", "offscreen"}, "dir", {"dir", "--platform", "offscreen"}},
-      {{"--platform=offscreen", "-style", "fusion", "-reverse", "d"},
+      {{"--platform=offscreen", "-style", "fusion", "-nograb", "d"},
        "d",
-       {"--platform", "offscreen", "-style", "fusion", "-reverse", "d"}},
+       {"--platform", "offscreen", "-style", "fusion", "-nograb", "d"}},
       {{"-qwindowtitle", "T", "-display", ":9", "-geometry", "9x9", "-name", "n", "-platform", "p"},
        std::nullopt,
        {"-qwindowtitle", "T", "-display", ":9", "-geometry", "9x9", "-name", "n", "-platform",
@@ -146,9 +146,10 @@ TEST(CommandLine, HelpTellsTheUsageOptionsAndArgumentOnStandardOutput) {
   }
   const Reading all = Read({"--help-all"});
   EXPECT_EQ(all.Status, 0);
-  for (const char* line : {"--platform <name[:options]>", "--style <style>", "--reverse",
-                           "--display <display>", "DIR"})
+  for (const char* line :
+       {"--platform <name[:options]>", "--style <style>", "--nograb", "--display <display>", "DIR"})
     EXPECT_NE(all.Out.find(line), std::string::npos) << line << " in\n" << all.Out;
+  EXPECT_EQ(all.Out.find("reverse"), std::string::npos) << "a refused option is offered";
 }
 
 TEST(CommandLine, VersionTellsTheNameAndVersionOnStandardOutput) {
@@ -161,6 +162,9 @@ TEST(CommandLine, VersionTellsTheNameAndVersionOnStandardOutput) {
   }
 }
 
+const std::string kNoMirror =
+    "tool: Unsupported option 'reverse': the windows are laid out from left to right only.\n";
+
 TEST(CommandLine, AMistakeEndsWithStatusOneAndOneLineOnStandardError) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--bogus"}, "tool: Unknown option 'bogus'.\n"},
@@ -168,6 +172,10 @@ TEST(CommandLine, AMistakeEndsWithStatusOneAndOneLineOnStandardError) {
       {{"-platform"}, "tool: Missing value after '-platform'.\n"},
       {{"-reverse=yes"}, "tool: Unexpected value after '-reverse'.\n"},
       {{"--fast=yes", "dir"}, "tool: Unexpected value after '--fast'.\n"},
+      // The toolkit would mirror only what it draws itself, not the components' layout.
+      {{"-reverse"}, kNoMirror},
+      {{"--reverse", "dir"}, kNoMirror},
+      {{"dir", "-platform", "offscreen", "-reverse"}, kNoMirror},
       {{"one", "two"}, "tool: Unexpected argument 'two'.\n"},
   };
   for (const auto& [arguments, message] : cases) {

@@ -1,6 +1,7 @@
 // The program's windows on a Wayland compositor (weston nested in a private X server, see
 // run-under-weston.sh), as a person sees them on the captured screen: the main window with a
-// report; the bar info window at the cursor + 16 over a bar, blended with what lies below it,
+// report; the bar info window at the cursor + 16 over a bar (lifted where it would reach below the
+// main window, which is what is known to lie on the screen), blended with what lies below it,
 // while the main window keeps the activation; the About window, modal, over the main window.
 //
 // With VARNELO_SHOTS naming a folder, the captured screens are saved there (wayland-*.png).
@@ -296,8 +297,17 @@ class WaylandTest : public PanesTest {
     return CaptureWhen([&](const QImage& s) { return TitleInk(s) < 100; });
   }
 
+  // Where the info window belongs with the cursor at `cursor` (on the screen): at the cursor + 16,
+  // lifted so that its bottom lies on the main window's where it would reach below it.
+  QRect InfoPlace(QPoint cursor) const {
+    const int mainBottom = origin.y() + Form1->height();
+    return QRect(QPoint(cursor.x() + 16, std::min(cursor.y() + 16, mainBottom - Form3->height())),
+                 Form3->size());
+  }
+
   // The info window shown by the pointer over bar `index`: measured against the capture
-  // `before` (the report without it), it lies at the cursor + 16 and shows translucent. Returns
+  // `before` (the report without it), it lies at the cursor + 16, lifted where it would reach
+  // below the main window, and shows translucent. Returns
   // the capture.
   QImage ShowInfoOver(int index, const QImage& before, const char* shot);
   // Inside the About window's modal loop: its role, where the compositor put it, its
@@ -315,7 +325,7 @@ QImage WaylandTest::ShowInfoOver(int index, const QImage& before, const char* sh
         return Form3->isVisible() && Form3->Label2->Caption() == Form1->Series2->Labels(index);
       },
       5000));
-  const QRect expected(cursor + QPoint(16, 16), Form3->size());
+  const QRect expected = InfoPlace(cursor);
   const std::vector<QRect> leftOut = {CursorBox(cursor), CursorBox(RestPoint())};
   const QImage shown =
       CaptureWhen([&](const QImage& s) { return Changes(before, s, leftOut).Box == expected; });
@@ -400,7 +410,7 @@ TEST_F(WaylandTest, InfoWindowShowsTranslucentBesideTheCursorAndTheMainWindowSta
 
   // Texts that change while the window stays where it is keep one even tint.
   const QPoint cursor = OnScreen(Form1->Chart2, OnBar(3));
-  const QRect place(cursor + QPoint(16, 16), Form3->size());
+  const QRect place = InfoPlace(cursor);
   const QImage before = seat::Capture();
   Form3->Label2->SetCaption("Kopie zapasowe");
   Form3->Label4->SetCaption("1.00 KB (1024 b)");
@@ -455,6 +465,58 @@ TEST_F(WaylandTest, AboutWindowIsAModalDialogOfTheMainWindow) {
   // Closed, it hands the activation back to the main window.
   EXPECT_TRUE(QTest::qWaitFor([] { return Form1->isActiveWindow(); }, 5000));
   EXPECT_NEAR(TitleInk(ActiveReport()), activeInk, 8);
+}
+
+// Last: the windows it makes would change where the compositor puts those of the tests above.
+// Over a bar near the bottom of the screen the info window is lifted so that its bottom stays
+// on the screen, as on X11. A window cannot learn where it lies on a Wayland screen: the info
+// window keeps its bottom on the main window's, which the compositor keeps on the screen.
+TEST_F(WaylandTest, InfoWindowNearTheBottomOfTheScreenKeepsItsBottomOnIt) {
+  ASSERT_NO_FATAL_FAILURE(StartWithBars());
+  // The main window reaching down to a few rows above the screen's bottom.
+  const QSize screen = seat::Capture().size();
+  const int output = screen.height() - 32;  // the compositor's output, above the X screen's strip
+  Form1->resize(Form1->width(), output - 8 - origin.y());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return origin.y() + Form1->height() == output - 8; }, 5000));
+  QTest::qWait(200);
+  ASSERT_NO_FATAL_FAILURE(FindOrigin());
+  const int mainBottom = origin.y() + Form1->height();
+  ASSERT_LE(mainBottom, output);
+  // Finding the window may have passed over a bar: off the bars the info window hides.
+  seat::MoveTo(OnScreen(Form1->Chart2, OnBar(-1)));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Form3->isVisible(); }, 5000));
+  seat::ClickAt(RestPoint());
+  ActiveReport();
+  // The window drawn at its new size: two captures alike.
+  QImage before = seat::Capture();
+  for (int i = 0; i < 25; ++i) {
+    QTest::qWait(200);
+    const QImage again = seat::Capture();
+    if (Changes(before, again, {CursorBox(RestPoint())}).Box.isEmpty()) break;
+    before = again;
+  }
+
+  // The lowest point over a bar.
+  TChart* chart = Form1->Chart2;
+  const int x = chart->width() / 8;
+  int y = chart->height() - 1;
+  while (y > 0 && Form1->Series2->Clicked(x, y) < 0) --y;
+  ASSERT_GT(y, chart->height() / 2);
+  const QPoint cursor = OnScreen(chart, QPoint(x, y));
+  ASSERT_GT(cursor.y() + 16 + Form3->height(), output) << "the window would reach below it";
+  seat::MoveTo(cursor);
+  ASSERT_TRUE(QTest::qWaitFor([] { return Form3->isVisible(); }, 5000));
+  const QRect expected = InfoPlace(cursor);
+  ASSERT_EQ(expected.bottom(), mainBottom - 1);
+  const std::vector<QRect> leftOut = {CursorBox(cursor), CursorBox(RestPoint())};
+  const QImage shown =
+      CaptureWhen([&](const QImage& s) { return Changes(before, s, leftOut).Box == expected; });
+  SaveShot(shown, "info-bottom");
+  const QRect place = Changes(before, shown, leftOut).Box;
+  EXPECT_EQ(place, expected) << "cursor at " << cursor.x() << "," << cursor.y()
+                             << ", the main window's bottom at " << mainBottom;
+  EXPECT_LE(place.bottom(), output - 1) << "cut off at the bottom of the screen";
+  EXPECT_EQ(place.height(), Form3->height());
 }
 
 }  // namespace

@@ -10,12 +10,9 @@
 # XDG_RUNTIME_DIR and WAYLAND_DISPLAY; DISPLAY stays set for the tools it runs.
 set -euo pipefail
 
-for tool in Xvfb weston xdotool xwininfo import; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
-done
-
 # shellcheck source=tests/xserver.sh
 source "$(dirname "$0")/../xserver.sh"
+need_tools Xvfb weston xdotool xwininfo import
 
 work=$(mktemp -d /tmp/varnelo-weston-XXXXXX)
 weston_pid=""

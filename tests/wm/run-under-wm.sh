@@ -5,12 +5,9 @@
 #   tests/wm/run-under-wm.sh PROGRAM [ARGS...]
 set -euo pipefail
 
-for tool in Xvfb openbox xprop xdotool; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
-done
-
 # shellcheck source=tests/xserver.sh
 source "$(dirname "$0")/../xserver.sh"
+need_tools Xvfb openbox xprop xdotool
 
 work=$(mktemp -d /tmp/varnelo-wm-XXXXXX)
 wm_pid=""
