@@ -25,7 +25,7 @@ program="$(realpath "${1:-$top/build/varnelo}")"
 out="${VARNELO_SHOTS:-/tmp/varnelo-disk-shots}"
 snapshot_mb="${VARNELO_SNAPSHOT_MB:-200}"
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
-screens_need Xvfb openbox xprop xwininfo xdotool import
+need_tools Xvfb openbox xprop xwininfo xdotool import
 
 rm -rf "$out"
 dane="$out/home/Dane"
@@ -57,7 +57,9 @@ mkdir -p "$dane/Prywatne/sejf"
 head -c 3000000 /dev/urandom >"$dane/Prywatne/notatki.txt"
 head -c 7000000 /dev/urandom >"$dane/Prywatne/sejf/hasła.kdbx"
 
-# What du gives for each, alone, to hold beside the screenshots.
+# What du gives for each, alone, to hold beside the screenshots (once the written blocks are
+# allocated: the file system may give the image one more block for its extents meanwhile).
+sync
 echo "on disk (du -s -B1 -x) and listed (du -sb -x), each directory alone, links once:"
 for dir in "$dane" "$dane"/*; do
   printf '%14s %16s  %s\n' "$(du -s -B1 -x "$dir" | cut -f1)" "$(du -sb -x "$dir" | cut -f1)" \
