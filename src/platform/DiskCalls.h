@@ -61,8 +61,17 @@ class DiskTicket {
 };
 
 // A mount is stuck while one of its calls is out past its deadline, or was told to stop (its
-// `stop` flag) and has not ended within the stop grace since.
+// `stop` flag) and has not ended within the stop grace since, unless it is still coming back from
+// the disk: work told to stop may finish the requests it has out (on a slow share each takes
+// long), and while it says it came back from one within the deadline (DiskAnsweredWhileStopping),
+// the mount is not stuck and other calls go ahead beside it. Work stuck on a share that does not
+// answer says nothing, so its mount counts as stuck and no thread piles up on it.
 bool DiskStuck(const std::string& path);
+
+// Work told to stop through `stop` came back from the disk: the calls begun with that flag are
+// finishing, not stuck (see DiskStuck). Meant to be said once by each thread of the work when it
+// sees the flag; does nothing for a flag that no call was begun with.
+void DiskAnsweredWhileStopping(const std::atomic<bool>* stop);
 
 // Begins a call on the mount of `path`: none when that mount is stuck. `stop`, when given, is the
 // flag that tells the call's work to end; it must live as long as the ticket.

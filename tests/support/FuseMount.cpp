@@ -66,8 +66,16 @@ FuseMount::FuseMount(std::string mountPoint, FuseMode mode, std::chrono::millise
 FuseMount::FuseMount(std::string mountPoint, FuseMode mode, const FuseAnswers& answers)
     : mountPoint_(std::move(mountPoint)) {
   while (mountPoint_.size() > 1 && mountPoint_.back() == '/') mountPoint_.pop_back();
-  log_ = mountPoint_ + ".requests";
   if (!InPrivateMounts()) return;
+  // Out of the tree the test looks at.
+  char log[] = "/tmp/varnelo-fuse-requests-XXXXXX";
+  const int logFd = mkstemp(log);
+  if (logFd < 0) {
+    error_ = std::string("mkstemp: ") + std::strerror(errno);
+    return;
+  }
+  close(logFd);
+  log_ = log;
   std::vector<std::string> arguments = {VARNELO_TEST_FUSE_PROGRAM,
                                         ModeName(mode),
                                         mountPoint_,
@@ -138,6 +146,7 @@ bool FuseMount::Available() {
 
 FuseMount::~FuseMount() {
   Stop();
+  if (!log_.empty()) unlink(log_.c_str());
 }
 
 void FuseMount::Stop() {

@@ -77,7 +77,7 @@ class FuseMount {
   FuseMount(std::string mountPoint, FuseMode mode,
             std::chrono::milliseconds delay = std::chrono::milliseconds(0));
   FuseMount(std::string mountPoint, FuseMode mode, const FuseAnswers& answers);
-  // Stop().
+  // Stop(), and removes the log of requests.
   ~FuseMount();
   FuseMount(const FuseMount&) = delete;
   FuseMount& operator=(const FuseMount&) = delete;
@@ -103,7 +103,7 @@ class FuseMount {
   bool WaitForMount();
 
   std::string mountPoint_;  // without a closing '/'
-  std::string log_;         // the daemon's log of requests
+  std::string log_;         // the daemon's log of requests, a file of its own in /tmp
   pid_t daemon_ = -1;
   bool mounted_ = false;
   std::string error_;
