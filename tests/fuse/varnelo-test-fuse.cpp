@@ -23,9 +23,10 @@
 //   --untyped        listings tell no entry's type (DT_UNKNOWN), as some shares' do.
 //   --answer N       answers the first N requests after the handshake and none after them, as a
 //                    share whose server goes away part-way.
-//   --log FILE       writes a line to FILE as each request comes ("> NS OPCODE NODE UNIQUE", NS
-//                    the steady clock's nanoseconds) and as it is answered ("< NS UNIQUE"), so
-//                    that a test can tell what was asked of the share and when.
+//   --log FILE       writes a line to FILE as each request comes ("> NS OPCODE NODE UNIQUE TID",
+//                    NS the steady clock's nanoseconds, TID the asking thread) and as it is
+//                    answered ("< NS UNIQUE"), so that a test can tell what was asked of the share,
+//                    when and by how many threads.
 #define FUSE_USE_VERSION 34
 
 #include <fuse_lowlevel.h>
@@ -288,6 +289,7 @@ struct RequestHeader {
   std::uint32_t Opcode = 0;
   std::uint64_t Unique = 0;
   std::uint64_t Node = 0;
+  std::uint32_t Thread = 0;  // the caller's thread id
 };
 
 RequestHeader HeaderOf(const fuse_buf& buffer) {
@@ -295,7 +297,7 @@ RequestHeader HeaderOf(const fuse_buf& buffer) {
   fuse_in_header in{};
   if (buffer.mem != nullptr && buffer.size >= sizeof in) {
     std::memcpy(&in, buffer.mem, sizeof in);
-    header = {in.opcode, in.unique, in.nodeid};
+    header = {in.opcode, in.unique, in.nodeid, in.pid};
   }
   return header;
 }
@@ -344,9 +346,9 @@ const char* OpcodeName(std::uint32_t opcode) {
 void LogArrival(std::int64_t at, const RequestHeader& header) {
   if (g_log == nullptr) return;
   std::lock_guard<std::mutex> lock(g_logMutex);
-  std::fprintf(g_log, "> %lld %s %llu %llu\n", static_cast<long long>(at),
+  std::fprintf(g_log, "> %lld %s %llu %llu %u\n", static_cast<long long>(at),
                OpcodeName(header.Opcode), static_cast<unsigned long long>(header.Node),
-               static_cast<unsigned long long>(header.Unique));
+               static_cast<unsigned long long>(header.Unique), header.Thread);
   std::fflush(g_log);
 }
 

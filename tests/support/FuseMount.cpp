@@ -124,12 +124,13 @@ std::vector<FuseRequest> FuseMount::Requests() const {
     std::string kind, opcode;
     long long at = 0;
     std::uint64_t node = 0, unique = 0;
+    unsigned thread = 0;
     words >> kind >> at;
     const steady_clock::time_point when{std::chrono::nanoseconds(at)};
-    if (kind == ">" && words >> opcode >> node >> unique) {
+    if (kind == ">" && words >> opcode >> node >> unique >> thread) {
       if (opcode == "FORGET" || opcode == "BATCH_FORGET") continue;
       byUnique[unique] = requests.size();
-      requests.push_back({when, {}, opcode, node});
+      requests.push_back({when, {}, opcode, node, thread});
     } else if (kind == "<" && words >> unique) {
       const auto found = byUnique.find(unique);
       if (found == byUnique.end()) continue;

@@ -50,6 +50,7 @@ struct FuseRequest {
   std::chrono::steady_clock::time_point Answered;  // Came's epoch when it was never answered
   std::string Opcode;                              // "LOOKUP", "READDIR", ...
   std::uint64_t Node = 0;                          // the node it was about
+  unsigned Thread = 0;                             // the id of the thread that asked
   bool WasAnswered() const { return Answered != std::chrono::steady_clock::time_point(); }
 };
 
