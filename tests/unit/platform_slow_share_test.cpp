@@ -118,9 +118,9 @@ TEST(SlowShare, AListingAsksNothingAboutFilesUnlessTheirSizesAreWanted) {
   const std::string seen = WithShare(
       tree, {.Delay = 100ms, .Parallel = true}, [](FuseMount& share, const std::string& path) {
         const std::string dir = path + "dir-00/";
-        std::string out = Kinds(dir, platform::DirSearch::Detail::Kinds) + ", " +
-                          std::to_string(Count(share.Requests(), "LOOKUP", kFirstDirectory)) +
-                          " asked; ";
+        std::string out = Kinds(dir, platform::DirSearch::Detail::Kinds);
+        out +=
+            ", " + std::to_string(Count(share.Requests(), "LOOKUP", kFirstDirectory)) + " asked; ";
         std::int64_t bytes = 0;
         out += Kinds(dir, platform::DirSearch::Detail::Sizes, &bytes);
         out += " of " + std::to_string(bytes) + " bytes, ";
