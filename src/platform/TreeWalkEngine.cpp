@@ -201,6 +201,7 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
   DirListing& listing = *listing_;
   EntryFacts facts;  // each entry's, filled by Classify
   for (;;) {
+    if (Cancelled()) return;  // a part of a listing is a request to a share too
     const long n = listing.Read(fd);
     if (n < 0 && (shared == nullptr || !shared->Failed.exchange(true))) Skipped(fd, "", errno);
     if (n <= 0) return;  // the end, or an error that ends this listing
@@ -232,7 +233,6 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
       if (LookedAt()) Publish();
     }
     Publish();
-    if (Cancelled()) return;
     // The start of a split walk is listed by one thread, so that its subdirectories keep the
     // listing's order.
     if (n > kLargeListing && !startListing && Wanted()) ShareListing(fd, bucket, shared);
