@@ -264,7 +264,8 @@ std::optional<EntryKind> MountScope::KindFromListing(const char* name, unsigned 
       if (!sizesWanted) return EntryKind::File;
       return std::nullopt;
     case DT_DIR:
-      if (tableMounts_ && !tableMounts_->contains(name)) return EntryKind::Directory;
+      if (tableMounts_ && (tableMounts_->empty() || !tableMounts_->contains(name)))
+        return EntryKind::Directory;
       return std::nullopt;
     default:
       return std::nullopt;
