@@ -196,10 +196,12 @@ TApplication::DiskAnswer TApplication::RunDiskWork(
   if (late) {
     posted = [guard, late](bool take) { PostGuarded(guard, [late, take] { late(take); }); };
   }
+  const bool joining = !work;
   std::shared_ptr<BackgroundJob> job;
-  if (!work) {
+  if (joining) {
     for (const QuestionOut& out : questionsOut_)
       if (out.Answer == answer) job = out.Job;
+    if (!job) return DiskAnswer::None;  // AnswerOut found it just now: never so
     ++job->Sharers;
   } else {
     const auto deadline = platform::DiskClock::now() + platform::CurrentDiskTimings().Deadline;
@@ -242,7 +244,7 @@ TApplication::DiskAnswer TApplication::RunDiskWork(
     }
   }
   if (job->Error) std::rethrow_exception(job->Error);
-  return work && job->Sharers == 0 ? DiskAnswer::Own : DiskAnswer::Shared;
+  return !joining && job->Sharers == 0 ? DiskAnswer::Own : DiskAnswer::Shared;
 }
 
 std::shared_ptr<void> TApplication::AnswerOut(const std::string& same, const std::type_info& type) {
