@@ -100,7 +100,7 @@ class DiskGate {
     std::shared_ptr<const std::atomic<bool>> Stop;
     std::optional<DiskClock::time_point> StopSeen;  // when the stop flag was first seen set
     // When its work, told to stop, last said it came back from the disk.
-    std::optional<DiskClock::time_point> LastAnswer;
+    DiskClock::time_point LastAnswer;
   };
   struct Mount {
     std::vector<Call> Calls;
@@ -110,21 +110,21 @@ class DiskGate {
   DiskTicket Add(std::uint64_t key, Mount& mount, DiskClock::time_point deadline,
                  std::shared_ptr<const std::atomic<bool>> stop) {
     const std::uint64_t id = nextId_++;
-    mount.Calls.push_back(Call{id, deadline, std::move(stop), std::nullopt, std::nullopt});
+    mount.Calls.push_back(Call{id, deadline, std::move(stop), std::nullopt, {}});
     return DiskTicket(id, key);
   }
 
-  // A call told to stop is given its grace from the first time it is seen told; past it, it is
-  // stuck unless its work came back from the disk within the deadline, as any call must.
+  // A call told to stop is stuck once it has been silent for its grace: neither ended nor come
+  // back from the disk since it was first seen told, or since it last came back.
   static bool Stuck(Mount& mount, DiskClock::time_point now) {
     bool stuck = false;
-    const DiskTimings timings = CurrentDiskTimings();
+    const auto grace = CurrentDiskTimings().StopGrace;
     for (Call& call : mount.Calls) {
       if (now > call.Deadline) stuck = true;
       if (call.Stop && call.Stop->load(std::memory_order_relaxed)) {
         if (!call.StopSeen) call.StopSeen = now;
-        const bool answering = call.LastAnswer && now <= *call.LastAnswer + timings.Deadline;
-        if (now > *call.StopSeen + timings.StopGrace && !answering) stuck = true;
+        const DiskClock::time_point heard = std::max(*call.StopSeen, call.LastAnswer);
+        if (now > heard + grace) stuck = true;
       }
     }
     return stuck;

@@ -198,13 +198,13 @@ TEST(DiskCalls, WorkWaitsForAStuckMountAndMayBeStoppedMeanwhile) {
 }
 
 // Work told to stop that still comes back from the disk (finishing the requests it had out on a
-// slow share) leaves its mount free past its grace, for as long as it last came back within the
-// deadline; once it falls silent, as on a share that no longer answers, the mount is stuck.
+// slow share) leaves its mount free past its grace, as long as it comes back within the grace each
+// time; once it falls silent for the grace, as on a share that no longer answers, the mount is
+// stuck.
 TEST(DiskCalls, StoppedWorkThatStillComesBackFromTheDiskIsFinishingNotStuck) {
   FakeMounts mounts(500);
   const testsupport::ShortDiskTimings timings;
   constexpr auto kGrace = testsupport::ShortDiskTimings::kTimings.StopGrace;
-  constexpr auto kDeadline = testsupport::ShortDiskTimings::kTimings.Deadline;
   auto stop = std::make_shared<std::atomic<bool>>(false);
   platform::DiskTicket finishing = platform::BeginDiskCallBlocking("/t/a/", stop);
   ASSERT_TRUE(finishing);
@@ -220,8 +220,8 @@ TEST(DiskCalls, StoppedWorkThatStillComesBackFromTheDiskIsFinishingNotStuck) {
   // Another call goes ahead beside it meanwhile.
   EXPECT_TRUE(platform::BeginDiskCall("/t/a/x/", std::chrono::steady_clock::now() + 1s));
   // Silent from now on.
-  std::this_thread::sleep_for(kDeadline + 50ms);
-  EXPECT_TRUE(platform::DiskStuck("/t/a/")) << "silent past the deadline since it last came back";
+  std::this_thread::sleep_for(kGrace + 50ms);
+  EXPECT_TRUE(platform::DiskStuck("/t/a/")) << "silent for its grace since it last came back";
   EXPECT_FALSE(platform::BeginDiskCall("/t/a/x/", std::chrono::steady_clock::now() + 1s));
 
   // Work that never comes back once told: stuck after its grace, as a dead share's.

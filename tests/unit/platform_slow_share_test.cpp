@@ -1,8 +1,9 @@
 // The directory search and the walk on a share that is alive but slow (the tests' own FUSE file
 // system answering each request a while after it came, many at once): a listing asks about the
 // entries it must ask about all at once and about none whose kind it tells; a walk told to stop
-// asks the share nothing more a second later, in none of its threads; and a walk stopped while the
-// share no longer answers leaves the share stuck, so that nothing more is asked of it.
+// asks the share nothing more a second later, in none of its threads, and while it finishes the
+// requests it had out the share is free; a walk stopped while the share no longer answers leaves
+// the share stuck, so that nothing more is asked of it.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,11 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/BlockingDiskCalls.h"
+#include "platform/DirEntries.h"
 #include "platform/DirSearch.h"
 #include "platform/DiskCalls.h"
 #include "platform/TreeWalk.h"
 #include "support/ChildProcess.h"
 #include "support/FuseMount.h"
+#include "support/ShortDiskTimings.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -172,6 +175,43 @@ TEST(SlowShare, AWalkToldToStopAsksTheShareNothingMoreASecondLaterInAnyThread) {
   EXPECT_EQ(seen, "several at work; returned within a second; 0 requests a second later");
 }
 
+// A walk told to stop while its four threads wait to open a directory, one at a time (each open
+// waits 50 ms here, as on a share that serves one request at a time): they come back one after
+// another, for longer than the stop's grace (100 ms) in all, each saying so, and the mount stays
+// free meanwhile, as for the next report.
+TEST(SlowShare, AStoppedWalkFinishingItsRequestsOneByOneLeavesTheMountFree) {
+  testsupport::TempTree tree;
+  for (int i = 0; i < 40; ++i) tree.File("d" + std::to_string(i) + "/f", 1);
+  const testsupport::ShortDiskTimings timings;
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  platform::DiskTicket ticket = platform::BeginDiskCallBlocking(tree.Path(), stop);
+  ASSERT_TRUE(ticket);
+  // Called one at a time (the observer's own lock), as a share that serves one request at once.
+  platform::SetOpenObserver([](std::string_view) { std::this_thread::sleep_for(50ms); });
+  platform::WalkProgress progress;
+  std::atomic<bool> walked{false};
+  std::thread walk([&] {
+    platform::WalkFigures totals;
+    platform::WalkTree(tree.Path(), totals,
+                       {.Threads = 4, .Cancel = stop.get(), .Progress = &progress});
+    ticket.Release();
+    walked = true;
+  });
+  while (!walked && progress.Snapshot().Dirs < 8) std::this_thread::sleep_for(5ms);
+  *stop = true;
+  const Clock::time_point stopped = Clock::now();
+  bool stuck = false;
+  while (!walked) {
+    stuck = stuck || platform::DiskStuck(tree.Path());
+    std::this_thread::sleep_for(2ms);
+  }
+  const auto took = Clock::now() - stopped;
+  walk.join();
+  platform::SetOpenObserver({});
+  EXPECT_GT(took, timings.kTimings.StopGrace) << "the threads came back within the grace";
+  EXPECT_FALSE(stuck) << "a walk still coming back from the disk counted as stuck";
+}
+
 // A walk waits on a share that stopped answering part-way, and is told to stop: it never comes
 // back, so after the stop's grace the share counts as stuck and is not asked again (no thread
 // piles up on it) until the share is gone and the walk ends.
@@ -195,10 +235,11 @@ TEST(SlowShare, AWalkStoppedWhileTheShareNoLongerAnswersLeavesItStuck) {
         while (!platform::DiskStuck(path) && Clock::now() < stopped + 10s)
           std::this_thread::sleep_for(20ms);
         const auto timings = platform::CurrentDiskTimings();
-        std::string out = platform::DiskStuck(path) && Clock::now() <= stopped + timings.StopGrace +
-                                                                           timings.Deadline + 1s
-                              ? "stuck after the stop"
-                              : "not stuck in time";
+        // Within its grace of the last thread that came back (those not stuck do so at once).
+        std::string out =
+            platform::DiskStuck(path) && Clock::now() <= stopped + 2 * timings.StopGrace + 1s
+                ? "stuck after the stop"
+                : "not stuck in time";
         std::atomic<bool> asked{false};
         const std::optional<bool> answer =
             platform::CallDiskBlocking<bool>(path, [&asked] { return asked = true; });
