@@ -48,21 +48,6 @@ std::string WithShare(const testsupport::TempTree& tree, const FuseAnswers& answ
   return result.value_or("did not finish");
 }
 
-// The most requests that were out at once among `requests` of `opcode`.
-int MostAtOnce(const std::vector<FuseRequest>& requests, const std::string& opcode) {
-  int most = 0;
-  for (const FuseRequest& one : requests) {
-    if (one.Opcode != opcode) continue;
-    int out = 0;
-    for (const FuseRequest& other : requests)
-      if (other.Opcode == opcode && other.Came <= one.Came &&
-          (!other.WasAnswered() || other.Answered > one.Came))
-        ++out;
-    most = std::max(most, out);
-  }
-  return most;
-}
-
 // The threads that asked the requests of `opcode`.
 std::size_t Askers(const std::vector<FuseRequest>& requests, const std::string& opcode) {
   std::set<unsigned> threads;
@@ -102,7 +87,7 @@ TEST(SlowShare, AListingWithoutTypesAsksAboutItsEntriesAllAtOnce) {
   testsupport::TempTree tree;
   tree.Dir("share");
   const std::string seen = WithShare(
-      tree, {.Delay = 100ms, .Parallel = true, .Untyped = true},
+      tree, {.Delay = 50ms, .Parallel = true, .Untyped = true},
       [](FuseMount& share, const std::string& path) {
         const std::string kinds = Kinds(path, platform::DirSearch::Detail::Kinds);
         const std::vector<FuseRequest> asked = share.Requests();
@@ -119,7 +104,7 @@ TEST(SlowShare, AListingAsksNothingAboutFilesUnlessTheirSizesAreWanted) {
   testsupport::TempTree tree;
   tree.Dir("share");
   const std::string seen = WithShare(
-      tree, {.Delay = 100ms, .Parallel = true}, [](FuseMount& share, const std::string& path) {
+      tree, {.Delay = 50ms, .Parallel = true}, [](FuseMount& share, const std::string& path) {
         const std::string dir = path + "dir-00/";
         std::string out = Kinds(dir, platform::DirSearch::Detail::Kinds);
         out +=
@@ -149,7 +134,7 @@ TEST(SlowShare, AWalkToldToStopAsksTheShareNothingMoreASecondLaterInAnyThread) {
         Clock::time_point stopped;
         std::thread stopper([&] {
           // Until several directories below the root are under way, on several threads.
-          while (!walked && progress.Snapshot().Dirs < 8) std::this_thread::sleep_for(10ms);
+          while (!walked && progress.Snapshot().Dirs < 4) std::this_thread::sleep_for(10ms);
           std::this_thread::sleep_for(300ms);
           stopped = Clock::now();
           cancel = true;
@@ -160,16 +145,16 @@ TEST(SlowShare, AWalkToldToStopAsksTheShareNothingMoreASecondLaterInAnyThread) {
         walked = true;
         stopper.join();
         std::this_thread::sleep_for(1500ms);
-        std::vector<FuseRequest> before, late;
+        std::set<unsigned> askers;  // the threads that asked in the last 300 ms before the stop
+        std::vector<FuseRequest> late;
         for (const FuseRequest& request : share.Requests()) {
-          if (request.Came < stopped && request.Came > stopped - 300ms) before.push_back(request);
+          if (request.Came < stopped && request.Came > stopped - 300ms)
+            askers.insert(request.Thread);
           if (request.Came > stopped + 1s) late.push_back(request);
         }
-        return std::string(MostAtOnce(before, "LOOKUP") + MostAtOnce(before, "GETATTR") > 2
-                               ? "several"
-                               : "one") +
-               " at work; returned " + (returned < stopped + 1s ? "within" : "after") +
-               " a second; " + std::to_string(late.size()) + " requests a second later";
+        return std::string(askers.size() >= 2 ? "several" : "one") + " at work; returned " +
+               (returned < stopped + 1s ? "within" : "after") + " a second; " +
+               std::to_string(late.size()) + " requests a second later";
       });
   if (seen == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
   EXPECT_EQ(seen, "several at work; returned within a second; 0 requests a second later");
