@@ -16,6 +16,7 @@
 #include "platform/Drives.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
+#include "platform/ProcessDirectory.h"
 #include "platform/Shell.h"
 #include "platform/TreeWalk.h"
 #include "vcl/Translation.h"
@@ -188,6 +189,9 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   TotalBytes = 0;
 
   CurrentDir = platform::WithClosingSlash(platform::GetCurrentDir());
+  // The process is where the window starts: nothing asked before (the command line's directory,
+  // on a disk that answered too late) moves it later.
+  platform::RequestCurrentDir(CurrentDir);
 
   ComboBox1->SetItemIndex(
       FindEntry(ComboBox1, platform::WithClosingSlash(platform::DrivePart(CurrentDir))));
@@ -486,12 +490,19 @@ void TForm1::ComboBox1Change(TObject* /*Sender*/) {
   const int index = ComboBox1->ItemIndex();
   if (index < 0) return;
   CurrentDir = ComboBox1->Items()->Strings(index);
-  // The process's directory follows the drive; a drive that does not answer leaves it where it
-  // was, as one without a medium does.
-  const std::string root = CurrentDir;
-  Application->AskDisk<bool>(this, root, [root] { return platform::SetCurrentDir(root); });
+  FollowWithProcess(CurrentDir);
   Edit1->SetText(CurrentDir);
   RefillDirList();
+}
+
+// The process waits where it was while the drive does not answer (as for a drive without a
+// medium), at most for the disk's deadline here, and follows once it answers, unless another
+// drive has been chosen by then. A drive whose disk is stuck is asked again once it is free:
+// the question itself moves the process, so its late answer brings the window nothing.
+void TForm1::FollowWithProcess(const std::string& dir) {
+  const platform::CurrentDirRequest request = platform::RequestCurrentDir(dir);
+  Application->AskDisk<int>(
+      this, dir, [request] { return platform::FollowCurrentDir(request); }, [](int) {});
 }
 
 void TForm1::ListBox1DblClick(TObject* /*Sender*/) {

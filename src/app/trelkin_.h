@@ -172,6 +172,8 @@ class TForm1 : public TForm {
   void ShowDirList(const std::optional<std::string>& select);
   // A listing that answered after its deadline, for the refill `generation`.
   void LateListing(unsigned generation, const SubdirListing& listing);
+  // Makes the process's current directory follow `dir`, the drive root chosen.
+  void FollowWithProcess(const std::string& dir);
   void ApplyNameColumnWidth();
   // Aligns a shown pane as the view table says, gives it its share of Panel5's height `h` and
   // places its splitter.

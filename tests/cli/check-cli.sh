@@ -5,9 +5,10 @@
 # drawing only, exit 1 with one line on stderr. On a private X server: the window opens in the
 # directory named (relative, through a link, after "--", beside --size-on-disk, among Qt's
 # options, one of them -display or --display=... naming the display); where that directory cannot
-# be opened, or lies on a share that does not answer (a FUSE file system that never answers,
-# mounted in mounts of the check's own), the window opens where the program was started, with one
-# line on stderr. Where the program starts is its current directory once it runs: it changes it
+# be opened, or lies on a share that does not answer in time (a FUSE file system that never
+# answers, or answers too slowly, mounted in mounts of the check's own), the window opens where the
+# program was started, with one line on stderr, and the program stays there also when that share
+# answers later. Where the program starts is its current directory once it runs: it changes it
 # only when the user picks a drive.
 #
 #   tests/cli/check-cli.sh PROGRAM VERSION [TEST_FUSE]  (the tests' own FUSE file system program)
@@ -148,6 +149,26 @@ if mount_silent_share "$silent_fs" "$work/share"; then
     grep -qx "varnelo: remote: the disk does not answer" "$work/run.err"
 else
   echo "skipped: a share that does not answer (FUSE did not mount)"
+fi
+# A share that answers every request 0.8 s after it came: each name is looked up in time, but
+# opening the directory and entering it take longer than the deadline. The window opens where the
+# program was started, and the program stays there also once the share has answered.
+mkdir "$work/slow"
+if mount_test_share "$silent_fs" "$work/slow" directories --delay-ms 800; then
+  started run "$program" "$work/slow/dir-00"
+  check "a slow share: the window opens" [ -n "$window" ]
+  check "a slow share: one line on stderr says the disk does not answer" \
+    grep -qx "varnelo: $work/slow/dir-00: the disk does not answer" "$work/run.err"
+  sleep 3  # until the share has answered what was asked
+  cwd=$(readlink "/proc/$app_pid/cwd" || true)
+  check "a slow share: the program stays where it was started (in $cwd)" [ "$cwd" = "$work/start" ]
+  kill -9 "$share_pid"
+  wait "$share_pid" 2>/dev/null || true
+  share_pid=""
+  stopped
+  umount -l "$work/slow" 2>/dev/null || true
+else
+  echo "skipped: a slow share (FUSE did not mount)"
 fi
 
 report
