@@ -172,12 +172,11 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   platform::SetDriveLabelsListener(
       Application->Poster(ComboBox1, [this] { ComboBox1->Invalidate(); }));
   const std::vector<std::string> drives = platform::LogicalDrives();
-  const int driveCount = std::min<int>(static_cast<int>(drives.size()), kMaxDrives);
-  for (int i = 0; i < driveCount; ++i) {
+  DriveNumbers.assign(drives.size(), 0);
+  for (std::size_t i = 0; i < drives.size(); ++i) {
     ComboBox1->Items()->Add(drives[i]);
     DriveIcons.push_back(platform::DriveIconKind(platform::GetDriveType(drives[i])));
     const std::string lower = platform::LowerCase(drives[i]);
-    DriveNumbers[i] = 0;
     for (int letter = 0; letter < 26; ++letter) {
       if (lower == kDriveLetters[letter]) {
         DriveNumbers[i] = static_cast<std::uint8_t>(letter + 1);
@@ -290,7 +289,7 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
   FileCount = 0;
   DirCount = 0;
   const int drive = ComboBox1->ItemIndex();
-  request.DriveNumber = drive >= 0 && drive < kMaxDrives ? DriveNumbers[drive] : 0;
+  request.DriveNumber = DriveNumber(drive);
   request.WithSubdirs = ShowBars || ShowList;
 
   // Shared with the measuring, which may outlive a stopped report.

@@ -118,7 +118,12 @@ class TForm1 : public TForm {
   std::int64_t Total() const { return TotalBytes; }
   std::int32_t Files() const { return FileCount; }
   std::int32_t Dirs() const { return DirCount; }
-  std::uint8_t DriveNumber(int index) const { return DriveNumbers[index]; }
+  // 0 past the drives, as the capacity queries take it.
+  std::uint8_t DriveNumber(int index) const {
+    return index >= 0 && index < static_cast<int>(DriveNumbers.size())
+               ? DriveNumbers[static_cast<std::size_t>(index)]
+               : 0;
+  }
   bool PieShown() const { return ShowPie; }
   bool BarsShown() const { return ShowBars; }
   bool ListShown() const { return ShowList; }
@@ -135,8 +140,6 @@ class TForm1 : public TForm {
 
   // Tells screen readers that a report was stopped before its end.
   void AnnounceReportStopped();
-
-  static constexpr int kMaxDrives = 255;
 
  private:
   void CreateLayout();
@@ -210,7 +213,9 @@ class TForm1 : public TForm {
   std::unique_ptr<TStringList> SizeTexts;
   std::string CurrentDir;
   std::int64_t TotalBytes = 0;
-  std::uint8_t DriveNumbers[kMaxDrives] = {};
+  // The drive number of each entry of ComboBox1, at the same index: one for every drive, however
+  // many the machine has.
+  std::vector<std::uint8_t> DriveNumbers;
   bool ShowPie = false;
   bool ShowBars = false;
   bool ShowList = false;
