@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -102,6 +103,27 @@ class HeaderBefore {
   std::vector<std::string> captions_;
   std::vector<std::string> hints_;  // the path's whole text, what a lower bound misses
   bool settled_ = false;            // put back or replaced: nothing left to do
+};
+
+// Runs what it was given when it goes, unless dismissed: what the panes showed is put back however
+// a report ends without its result.
+class PanesBack {
+ public:
+  explicit PanesBack(std::function<void()> restore) : restore_(std::move(restore)) {}
+  ~PanesBack() {
+    if (!restore_) return;
+    try {
+      restore_();
+    } catch (...) {
+      // Only while an exception ends the report; that exception is the one to show.
+    }
+  }
+  PanesBack(const PanesBack&) = delete;
+  PanesBack& operator=(const PanesBack&) = delete;
+  void Dismiss() { restore_ = nullptr; }
+
+ private:
+  std::function<void()> restore_;
 };
 
 // The first entry equal to `text`: byte for byte if there is one (two names may differ only in
@@ -283,7 +305,6 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
   request.ListDirectory = CurrentDir;
 
   ReportScope scope(Subdirs, SizeTexts, Reporting);
-  BlankStalePanes();
   HeaderBefore header({Label8, Label9, Label10, Label11, Label14, Label16, Label18});
   TotalBytes = 0;
   FileCount = 0;
@@ -294,8 +315,16 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
 
   // Shared with the measuring, which may outlive a stopped report.
   const auto progress = std::make_shared<platform::WalkProgress>();
+  // What the panes showed, kept once the running figures take the header; put back however the
+  // report ends without its result (stopped, failed, an exception).
+  std::optional<PaneContents> panesBefore;
+  PanesBack panesBack([this, &panesBefore] {
+    if (panesBefore) RestorePanes(*panesBefore);
+  });
   TBackgroundWait wait;
-  wait.OnTick = [this, target = request.Target, progress] {
+  wait.OnTick = [this, target = request.Target, progress, &panesBefore,
+                 withSubdirs = request.WithSubdirs] {
+    if (!panesBefore) panesBefore = BlankPanesForReport(withSubdirs);
     ShowRunningFigures(target, *progress);
   };
   const std::optional<SizeReport> report = Application->RunInBackground(
@@ -309,6 +338,7 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
     return;
   }
   header.Keep();
+  panesBack.Dismiss();
   // The window's totals as the report leaves them: a subdirectory pass ends with TotalBytes at 0.
   TotalBytes = request.WithSubdirs ? 0 : ShownBytes(report->Totals, Sizes);
   FileCount = report->Totals.Files;
@@ -316,7 +346,11 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
   const HeaderTexts texts = TextsOf(request.Target, *report);
   ShowReportHeader(texts);
   if (ShowPie) ShowReportPie(*report);
-  if (request.WithSubdirs) ShowReportSubdirs(report->Subdirs);
+  if (request.WithSubdirs) {
+    ShowReportSubdirs(report->Subdirs);
+  } else {
+    ShownSubdirs.reset();  // another directory's, in the panes that are off
+  }
   AnnounceReport(texts);
 }
 
@@ -331,22 +365,6 @@ void TForm1::ShowRunningFigures(const std::string& target, const platform::WalkP
   // The drive's figures and the share come with the result; an earlier report's would be wrong
   // beside the new path.
   for (TLabel* label : {Label10, Label11, Label18}) label->SetCaption("");
-}
-
-void TForm1::BlankStalePanes() {
-  if (PieStale && ShowPie) Series1->Clear();
-  if (BarsStale && ShowBars) {
-    Series2->Clear();
-    BarLowerBounds.clear();
-    ShownSubdirs.reset();
-  }
-  if (ListStale && ShowList) {
-    ShownSubdirs.reset();
-    GridIcons.clear();
-    StringGrid1->SetRowCount(2);
-    StringGrid1->SetCells(0, 1, "");
-    StringGrid1->SetCells(1, 1, "");
-  }
 }
 
 TForm1::HeaderTexts TForm1::TextsOf(const std::string& target, const SizeReport& report) const {
@@ -391,15 +409,12 @@ void TForm1::ShowReportPie(const SizeReport& report) {
   // The rest of the drive is never negative, also when the capacity is unknown.
   const std::int64_t rest = report.Capacity > bytes ? report.Capacity - bytes : 0;
   Series1->AddPie(static_cast<double>(rest), Translate("TForm1", "Reszta Dysku "), clBlue);
-  PieStale = false;
 }
 
 void TForm1::ShowReportSubdirs(const std::vector<SubdirSize>& subdirs) {
   ShownSubdirs = subdirs;
   ShownSubdirSizes = Sizes;
   ShowSubdirRows();
-  ListStale = ListStale && !ShowList;
-  BarsStale = BarsStale && !ShowBars;
 }
 
 void TForm1::ShowSubdirRows() {
@@ -540,9 +555,11 @@ void TForm1::Kolko1Click(TObject* /*Sender*/) {
   ShowPie = Kolko1->Checked();
   ShowList = Lista1->Checked();
   ShowBars = Wykres21->Checked();
-  PieStale = PieStale || (ShowPie && !pieWas);
-  ListStale = ListStale || (ShowList && !listWas);
-  BarsStale = BarsStale || (ShowBars && !barsWas);
+  // A pane switched on shows nothing of what it showed before (another directory, maybe) until
+  // the report that follows fills it, also when that report measures nothing.
+  if (ShowPie && !pieWas) BlankPie();
+  if (ShowList && !listWas) BlankGrid();
+  if (ShowBars && !barsWas) BlankBars();
 
   Chart1->SetVisible(ShowPie);
   StringGrid1->SetVisible(ShowList);

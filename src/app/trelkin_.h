@@ -205,8 +205,27 @@ class TForm1 : public TForm {
   void ShowSortIndicator();
   // While a report measures: its target and what has been counted so far.
   void ShowRunningFigures(const std::string& target, const platform::WalkProgress& progress);
-  // Panes switched on since the last report filled them show nothing of an earlier one.
-  void BlankStalePanes();
+  // What the panes showed before a report's running figures took the header, for the panes that
+  // report refills: put back when it is stopped or fails, exactly as they were.
+  struct PaneContents {
+    std::optional<std::vector<TChartPoint>> Pie;
+    std::optional<std::vector<TChartPoint>> Bars;
+    std::vector<bool> BarLowerBounds;
+    std::optional<std::vector<std::vector<std::string>>> Grid;  // its rows' cells, the header's too
+    std::vector<platform::IconKind> GridIcons;
+    int GridRow = 1;
+    int GridTopRow = 1;
+    std::optional<std::vector<SubdirSize>> Subdirs;  // ShownSubdirs, in the rule they show
+    SizeRule SubdirSizes = SizeRule::Listed;
+  };
+  // Keeps what the shown panes that a report refills (the pie; with `withSubdirs` the grid and
+  // the bars) show, and blanks them: beside the report's running figures they would show another
+  // directory.
+  PaneContents BlankPanesForReport(bool withSubdirs);
+  void RestorePanes(const PaneContents& contents);
+  void BlankPie();
+  void BlankGrid();
+  void BlankBars();
   // Tells screen readers the result that the header shows.
   void AnnounceReport(const HeaderTexts& texts);
 
@@ -240,10 +259,6 @@ class TForm1 : public TForm {
   std::vector<platform::IconKind> DriveIcons;
   std::vector<platform::IconKind> ListIcons;
   std::vector<platform::IconKind> GridIcons;
-  // Panes switched on since a report last filled them: pie, grid, bars.
-  bool PieStale = false;
-  bool ListStale = false;
-  bool BarsStale = false;
 };
 
 extern TForm1* Form1;
