@@ -117,7 +117,8 @@ std::string Resolve(const std::string& path, std::string& resolved) {
 EnteredDirectory EnterDirectory(const std::string& path) {
   const std::string before = GetCurrentDir();
   std::string resolved;
-  if (std::string failure = Resolve(path, resolved); !failure.empty()) return {false, failure};
+  if (std::string failure = Resolve(path, resolved); !failure.empty())
+    return {false, failure, failure == kNoAnswer};
   const CurrentDirRequest request = RequestCurrentDir(resolved);
   const std::optional<int> error = CallDiskBlocking<int>(resolved, [request] {
     const int fd = OpenDirectory(request.Path);
@@ -130,7 +131,7 @@ EnteredDirectory EnterDirectory(const std::string& path) {
     const CurrentDirRequest back = RequestCurrentDir(before);
     CallDiskBlocking<int>(before, [back] { return FollowCurrentDir(back); });
   }
-  if (!error) return {false, kNoAnswer};
+  if (!error) return {false, kNoAnswer, true};
   if (*error != 0) return {false, SystemText(*error)};
   return {true, {}};
 }

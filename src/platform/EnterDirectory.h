@@ -9,7 +9,8 @@ namespace platform {
 // What came of entering a directory.
 struct EnteredDirectory {
   bool Entered = false;
-  std::string Failure;  // why not, for a message: the system's reason, or that a disk is silent
+  std::string Failure;    // why not, for a message: the system's reason, or that a disk is silent
+  bool NoAnswer = false;  // a disk did not answer in time
 };
 
 // Makes `path` the process's current directory, resolved against the current one with every link
