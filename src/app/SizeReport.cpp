@@ -101,7 +101,7 @@ void SumDirectory(const std::string& path, platform::WalkFigures& totals,
 std::vector<std::string> SubdirectoryNames(const std::string& dir) {
   std::vector<std::string> names;
   platform::DirSearch search;
-  if (!search.Open(dir)) return names;
+  if (!search.Open(dir, platform::DirSearch::Detail::Kinds)) return names;
   platform::DirEntry entry;
   while (search.Next(entry)) {
     if (entry.Name != "." && entry.Name != ".." && entry.IsDirectory) {

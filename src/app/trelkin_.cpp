@@ -220,11 +220,13 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   RefillDirList();
 }
 
+// A listing of `Dir` still under way (on a slow share, the user asking again) is waited for, not
+// begun again: its answer fills this refill.
 void TForm1::ListSubdirs(const std::string& Dir) {
   const unsigned generation = ListingGeneration;
   const std::optional<SubdirListing> listing = Application->AskDisk<SubdirListing>(
       this, Dir, [Dir] { return ListDirectory(Dir); },
-      [this, generation](SubdirListing late) { LateListing(generation, late); });
+      [this, generation](SubdirListing late) { LateListing(generation, late); }, Dir);
   if (listing) AddListing(*listing);
 }
 

@@ -9,9 +9,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 #include <mutex>
+
+#include "platform/MountSnapshot.h"
+#include "platform/Paths.h"
 
 namespace platform {
 
@@ -178,6 +183,16 @@ bool StatEntry(int fd, const char* name, int flags, bool withSize, const MountId
   return true;
 }
 
+// File systems that mount what the table does not show yet, as a directory is looked at: an
+// automount trigger, an NFS or SMB referral to another server, a virtiofs submount, the tracing
+// directory of debugfs.
+bool MountsByItself(const std::string& fsType) {
+  static const char* const kTypes[] = {"autofs", "nfs",      "nfs4",    "cifs", "smb3",
+                                       "smbfs",  "virtiofs", "debugfs", "afs"};
+  return std::any_of(std::begin(kTypes), std::end(kTypes),
+                     [&fsType](const char* type) { return fsType == type; });
+}
+
 }  // namespace
 
 int OpenDirectory(const std::string& path, OpenFor purpose) {
@@ -195,8 +210,10 @@ bool MountScope::Start(int fd, std::int64_t* diskBytes) {
   mount_ = MountIdentity{};
   std::int64_t blocks = 0;
   if (Have(Call::Statx)) {
+    // Its mount the system knows; its blocks, when wanted, may have to be asked for.
+    const int sync = diskBytes != nullptr ? AT_STATX_SYNC_AS_STAT : AT_STATX_DONT_SYNC;
     struct statx sx;
-    if (statx(fd, "", AT_EMPTY_PATH, kMountMask, &sx) != 0) return false;
+    if (statx(fd, "", AT_EMPTY_PATH | sync, kMountMask, &sx) != 0) return false;
     mount_.HasMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
     mount_.MountId = sx.stx_mnt_id;
     mount_.Dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
@@ -211,8 +228,52 @@ bool MountScope::Start(int fd, std::int64_t* diskBytes) {
   return true;
 }
 
+void MountScope::KnowMountsOf(const std::string& path) {
+  tableMounts_.reset();
+  if (path.empty() || path[0] != '/') return;
+  const std::shared_ptr<const MountSnapshot> table = CurrentSnapshot();
+  const std::vector<MountEntry>& entries = table->Entries;
+  const std::string dir = WithoutClosingSlash(path);
+  const std::uint64_t holder = MountIdIn(entries, WithClosingSlash(dir));
+  // A table of another state or view of the mounts than the directory's (read before the process
+  // entered mounts of its own, or before a mount over the path) is not the directory's table.
+  if (!mount_.HasMountId || holder != mount_.MountId) return;
+  const auto own = std::find_if(entries.begin(), entries.end(),
+                                [holder](const MountEntry& entry) { return entry.Id == holder; });
+  if (own == entries.end() || MountsByItself(own->FsType)) return;
+  auto names = std::make_shared<std::unordered_set<std::string>>();
+  for (const MountEntry& entry : entries) {
+    const std::size_t slash = entry.MountPoint.rfind('/');
+    if (slash == std::string::npos || slash + 1 == entry.MountPoint.size()) continue;  // "/"
+    const std::string_view parent(entry.MountPoint.data(), slash == 0 ? 1 : slash);
+    if (parent == dir) names->insert(entry.MountPoint.substr(slash + 1));
+  }
+  tableMounts_ = std::move(names);
+}
+
+std::optional<EntryKind> MountScope::KindFromListing(const char* name, unsigned char type,
+                                                     bool sizesWanted) const {
+  switch (type) {
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK:
+      return EntryKind::File;
+    case DT_REG:
+    case DT_LNK:
+      if (!sizesWanted) return EntryKind::File;
+      return std::nullopt;
+    case DT_DIR:
+      if (tableMounts_ && (tableMounts_->empty() || !tableMounts_->contains(name)))
+        return EntryKind::Directory;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
 EntryKind MountScope::Classify(int fd, const char* name, unsigned char type, EntryFacts& facts,
-                               int* error) const {
+                               int* error, bool sizesWanted) const {
   facts = EntryFacts{};
   if (type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK)
     return EntryKind::File;
@@ -225,6 +286,10 @@ EntryKind MountScope::Classify(int fd, const char* name, unsigned char type, Ent
       return EntryKind::File;
     }
     if (S_ISDIR(st.Mode)) return st.OtherMount ? EntryKind::OtherMount : EntryKind::Directory;
+  }
+  if (!sizesWanted) {  // its kind is all that is asked for
+    facts = EntryFacts{};
+    return EntryKind::File;
   }
   // Listed, but gone or not to be looked at: a file of unknown size.
   if (!StatEntry(fd, name, 0, true, mount_, st, facts)) {

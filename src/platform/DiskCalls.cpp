@@ -71,6 +71,14 @@ class DiskGate {
     then();
   }
 
+  void Answered(const std::atomic<bool>* stop) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const DiskClock::time_point now = DiskClock::now();
+    for (auto& [key, mount] : mounts_)
+      for (Call& call : mount.Calls)
+        if (call.Stop.get() == stop) call.LastAnswer = now;
+  }
+
   void End(std::uint64_t id, std::uint64_t key) {
     std::deque<std::function<void()>> freed;
     {
@@ -91,6 +99,8 @@ class DiskGate {
     DiskClock::time_point Deadline;
     std::shared_ptr<const std::atomic<bool>> Stop;
     std::optional<DiskClock::time_point> StopSeen;  // when the stop flag was first seen set
+    // When its work, told to stop, last said it came back from the disk.
+    DiskClock::time_point LastAnswer;
   };
   struct Mount {
     std::vector<Call> Calls;
@@ -100,18 +110,21 @@ class DiskGate {
   DiskTicket Add(std::uint64_t key, Mount& mount, DiskClock::time_point deadline,
                  std::shared_ptr<const std::atomic<bool>> stop) {
     const std::uint64_t id = nextId_++;
-    mount.Calls.push_back(Call{id, deadline, std::move(stop), std::nullopt});
+    mount.Calls.push_back(Call{id, deadline, std::move(stop), std::nullopt, {}});
     return DiskTicket(id, key);
   }
 
-  // A call told to stop is given its grace from the first time it is seen told.
+  // A call told to stop is stuck once it has been silent for its grace: neither ended nor come
+  // back from the disk since it was first seen told, or since it last came back.
   static bool Stuck(Mount& mount, DiskClock::time_point now) {
     bool stuck = false;
+    const auto grace = CurrentDiskTimings().StopGrace;
     for (Call& call : mount.Calls) {
       if (now > call.Deadline) stuck = true;
       if (call.Stop && call.Stop->load(std::memory_order_relaxed)) {
         if (!call.StopSeen) call.StopSeen = now;
-        if (now > *call.StopSeen + CurrentDiskTimings().StopGrace) stuck = true;
+        const DiskClock::time_point heard = std::max(*call.StopSeen, call.LastAnswer);
+        if (now > heard + grace) stuck = true;
       }
     }
     return stuck;
@@ -167,6 +180,10 @@ DiskTicket& DiskTicket::operator=(DiskTicket&& other) noexcept {
 void DiskTicket::Release() {
   if (id_ == 0) return;
   DiskGate::Instance().End(std::exchange(id_, 0), key_);
+}
+
+void DiskAnsweredWhileStopping(const std::atomic<bool>* stop) {
+  if (stop != nullptr) DiskGate::Instance().Answered(stop);
 }
 
 bool DiskStuck(const std::string& path) {

@@ -25,8 +25,10 @@ using DiskClock = std::chrono::steady_clock;
 struct DiskTimings {
   // How long a caller waits for a disk before it takes the call as failed.
   std::chrono::milliseconds Deadline{2000};
-  // How long work that was told to stop may take to end before its mount counts as stuck.
-  std::chrono::milliseconds StopGrace{1000};
+  // How long work that was told to stop may go without ending or coming back from the disk
+  // before its mount counts as stuck: a request it had out gets as long to be answered as any
+  // call gets (the deadline).
+  std::chrono::milliseconds StopGrace{2000};
 };
 
 // The timings in force, read by every wait on a disk (on any thread).
@@ -61,8 +63,17 @@ class DiskTicket {
 };
 
 // A mount is stuck while one of its calls is out past its deadline, or was told to stop (its
-// `stop` flag) and has not ended within the stop grace since.
+// `stop` flag) and has been silent for the stop grace since: neither ended nor come back from the
+// disk. Work told to stop may finish the requests it has out (on a slow share each takes long);
+// while it keeps saying it came back from one (DiskAnsweredWhileStopping) the mount is not stuck,
+// and other calls go ahead beside it. Work stuck on a share that does not answer says nothing, so
+// its mount counts as stuck and no thread piles up on it.
 bool DiskStuck(const std::string& path);
+
+// Work told to stop through `stop` came back from the disk: the calls begun with that flag are
+// finishing, not stuck (see DiskStuck). Meant to be said once by each thread of the work when it
+// sees the flag; does nothing for a flag that no call was begun with.
+void DiskAnsweredWhileStopping(const std::atomic<bool>* stop);
 
 // Begins a call on the mount of `path`: none when that mount is stuck. `stop`, when given, is the
 // flag that tells the call's work to end; it must live as long as the ticket.

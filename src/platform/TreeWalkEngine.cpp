@@ -10,6 +10,7 @@
 
 #include <QLoggingCategory>
 
+#include "platform/DiskCalls.h"
 #include "platform/TreeWalkCrew.h"
 
 // Says which directory or entry a walk left out of its totals, and why. Off by default:
@@ -200,6 +201,7 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
   DirListing& listing = *listing_;
   EntryFacts facts;  // each entry's, filled by Classify
   for (;;) {
+    if (Cancelled()) return;  // a part of a listing is a request to a share too
     const long n = listing.Read(fd);
     if (n < 0 && (shared == nullptr || !shared->Failed.exchange(true))) Skipped(fd, "", errno);
     if (n <= 0) return;  // the end, or an error that ends this listing
@@ -225,9 +227,12 @@ void LevelWalker::List(int fd, std::uint32_t bucket, bool startListing,
         case EntryKind::OtherMount:
           break;
       }
+      // On a share each entry may have waited for an answer: a stop is seen after the entry that
+      // was asked about, and a reader who looked gets what was counted so far.
+      if (Cancelled()) return;
+      if (LookedAt()) Publish();
     }
     Publish();
-    if (Cancelled()) return;
     // The start of a split walk is listed by one thread, so that its subdirectories keep the
     // listing's order.
     if (n > kLargeListing && !startListing && Wanted()) ShareListing(fd, bucket, shared);
@@ -306,6 +311,7 @@ void LevelWalker::ReopenByNames() {
   std::size_t from = top;
   while (!levels_[from].Fd.IsOpen()) --from;  // the first level is never closed
   for (std::size_t i = from + 1; i <= top; ++i) {
+    if (Cancelled()) return;  // each step asks the disk; the walk ends at its next look
     int error = 0;
     Descriptor fd =
         OpenSubdirectory(levels_[i - 1].Fd.Get(), NameAt(levels_[i].Name), i - 1, error);
@@ -379,9 +385,24 @@ void LevelWalker::CountIn(std::uint32_t bucket) {
   bucket_ = bucket;
 }
 
-bool LevelWalker::Cancelled() const {
-  if (setup_.Cancel != nullptr && setup_.Cancel->load(std::memory_order_relaxed)) return true;
+// A thread that finds the walk told to stop has come back from the disk: the gate hears it once,
+// so that a stop that only waits for the answers already asked for does not count as stuck.
+bool LevelWalker::Cancelled() {
+  if (setup_.Cancel != nullptr && setup_.Cancel->load(std::memory_order_relaxed)) {
+    if (!stopHeard_) DiskAnsweredWhileStopping(setup_.Cancel);
+    stopHeard_ = true;
+    return true;
+  }
   return setup_.Helpers != nullptr && setup_.Helpers->Stopped();
+}
+
+// Whether the progress record was looked at since this thread last saw it.
+bool LevelWalker::LookedAt() {
+  if (setup_.Progress == nullptr) return false;
+  const unsigned looks = setup_.Progress->Looks();
+  if (looks == looksSeen_) return false;
+  looksSeen_ = looks;
+  return true;
 }
 
 bool LevelWalker::Wanted() {

@@ -146,7 +146,8 @@ class LevelWalker {
   void CloseLevels();
   void CountIn(std::uint32_t bucket);
   void Publish();
-  bool Cancelled() const;
+  bool Cancelled();
+  bool LookedAt();
   bool Wanted();
   void ShareNames();
   void ShareListing(int fd, std::uint32_t bucket, std::shared_ptr<SharedListing>& shared);
@@ -162,6 +163,8 @@ class LevelWalker {
   WalkFigures bucketOnly_;      // not yet in the tally: what counts in bucket_ but not the totals
   std::uint32_t bucket_ = 0;    // where fresh_, counts_ and bucketOnly_ belong
   LinkSet::Device* linkDevice_ = nullptr;  // the device of the last file of several links met
+  unsigned looksSeen_ = 0;                 // the progress record's looks when last published
+  bool stopHeard_ = false;                 // the gate has heard that this thread saw the stop
 };
 
 }  // namespace platform::walk

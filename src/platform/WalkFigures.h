@@ -119,11 +119,12 @@ constexpr void WalkFigures::Add(const WalkFigures& other) {
 
 // What a walk has counted so far, for another thread to show while it runs (a few times a second).
 // The walk adds to it as it goes: after each directory's listing and each listing buffer of a
-// large one, never entry by entry. It counts the whole tree, split or not, and when the walk
-// returns it has added exactly what the walk added to its totals. It is never reset: a fresh
-// record starts at zero. Any thread may add and read at once; each figure is read on its own
-// (relaxed), so a snapshot taken while a walk adds may hold one figure's addition and not yet
-// another's of the same buffer.
+// large one, and, where a look has been taken since it last added, after the entry it is at (so
+// that a walk that waits on a slow disk for every entry shows what it has), never for every
+// entry. It counts the whole tree, split or not, and when the walk returns it has added exactly
+// what the walk added to its totals. It is never reset: a fresh record starts at zero. Any thread
+// may add and read at once; each figure is read on its own (relaxed), so a snapshot taken while a
+// walk adds may hold one figure's addition and not yet another's of the same buffer.
 class WalkProgress {
  public:
   // Adds figures (wrapping as WalkFigures::Add does): one shared addition for each that is not 0.
@@ -132,18 +133,24 @@ class WalkProgress {
       if (amount != 0) mirror.fetch_add(amount, std::memory_order_relaxed);
     });
   }
-  // What has been added so far.
+  // What has been added so far; the walk adds what it holds soon after.
   WalkFigures Snapshot() const {
+    looks_.fetch_add(1, std::memory_order_relaxed);
     WalkFigures snapshot;
     walkfigures::Pairwise(
         WalkFigures::Fields(snapshot), figures_,
         [](auto& figure, const auto& mirror) { figure = mirror.load(std::memory_order_relaxed); });
     return snapshot;
   }
+  // How many snapshots were taken: a walk that sees it change adds what it holds.
+  unsigned Looks() const { return looks_.load(std::memory_order_relaxed); }
 
  private:
   // Additions to an atomic of a signed type wrap as AddWrapping does: no result is undefined.
   typename walkfigures::AtomicsOf<walkfigures::FieldRefs>::Type figures_{};
+  // Read by every thread of a walk at each entry and written a few times a second: kept off the
+  // figures' cache line, which the walk writes.
+  alignas(64) mutable std::atomic<unsigned> looks_{0};
 };
 
 }  // namespace platform

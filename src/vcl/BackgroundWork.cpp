@@ -123,12 +123,16 @@ struct TApplication::BackgroundJob {
   // The GUI thread's event dispatcher, which lives as long as the program.
   QAbstractEventDispatcher* Dispatcher = nullptr;
   // A question to a disk: the wait gives up on it at its deadline or on Escape, and what comes
-  // later goes to Late, posted for the GUI thread by the worker.
+  // later goes to each of Lates, posted for the GUI thread by the worker.
   bool Question = false;
-  std::mutex Mutex;  // guards LetGo against the worker's end
-  bool LetGo = false;
-  std::function<void()> Late;
+  std::shared_ptr<platform::DiskTicket> Ticket;  // its call on the disk, ended as the work returns
+  std::mutex Mutex;                              // guards Lates against the worker's end
+  // Those who gave up waiting for the answer, in the order they asked: each gets it, `take` true
+  // for the last.
+  std::vector<std::function<void(bool take)>> Lates;
   // GUI thread only:
+  platform::DiskClock::time_point Deadline;  // of a question: how long its askers may wait
+  int Sharers = 0;                           // askers of the same question who joined it
   QEventLoop* Loop = nullptr;
   bool Abandoned = false;
   bool Stopped = false;
@@ -148,14 +152,15 @@ void TApplication::RunJob(const std::shared_ptr<BackgroundJob>& job) {
   } catch (...) {
     job->Error = std::current_exception();
   }
-  std::function<void()> late;
+  if (job->Ticket) job->Ticket->Release();
+  std::vector<std::function<void(bool take)>> lates;
   {
     std::lock_guard<std::mutex> lock(job->Mutex);
     job->Done.store(true, std::memory_order_release);
-    if (job->LetGo && !job->Error) late = std::move(job->Late);
+    if (!job->Error) lates.swap(job->Lates);
   }
   if (job->Dispatcher != nullptr) job->Dispatcher->wakeUp();
-  if (late) late();
+  for (std::size_t i = 0; i < lates.size(); ++i) lates[i](i + 1 == lates.size());
 }
 
 bool TApplication::RunWork(std::function<void(const std::atomic<bool>&)> work,
@@ -183,30 +188,39 @@ bool TApplication::RunWork(std::function<void(const std::atomic<bool>&)> work,
   return true;
 }
 
-bool TApplication::RunDiskWork(QObject* owner, const std::string& path, std::function<void()> work,
-                               std::function<void()> late) {
+TApplication::DiskAnswer TApplication::RunDiskWork(
+    QObject* owner, const std::string& path, const std::string& same, const std::type_info& type,
+    std::shared_ptr<void> answer, std::function<void()> work, std::function<void(bool take)> late) {
   const Guard guard = GuardOf(owner);
-  const auto deadline = platform::DiskClock::now() + platform::CurrentDiskTimings().Deadline;
-  auto ticket = std::make_shared<platform::DiskTicket>(platform::BeginDiskCall(path, deadline));
-  if (!*ticket) {
-    if (late) AskWhenFree(guard, path, work, late);
-    return false;
+  std::function<void(bool)> posted;
+  if (late) {
+    posted = [guard, late](bool take) { PostGuarded(guard, [late, take] { late(take); }); };
   }
-  auto job = std::make_shared<BackgroundJob>();
-  job->Question = true;
-  job->Work = [work = std::move(work), ticket](const std::atomic<bool>&) {
-    try {
-      work();
-    } catch (...) {
-      ticket->Release();
-      throw;
+  const bool joining = !work;
+  std::shared_ptr<BackgroundJob> job;
+  if (joining) {
+    for (const QuestionOut& out : questionsOut_)
+      if (out.Answer == answer) job = out.Job;
+    if (!job) return DiskAnswer::None;  // AnswerOut found it just now: never so
+    ++job->Sharers;
+  } else {
+    const auto deadline = platform::DiskClock::now() + platform::CurrentDiskTimings().Deadline;
+    auto ticket = std::make_shared<platform::DiskTicket>(platform::BeginDiskCall(path, deadline));
+    if (!*ticket) {
+      if (late) AskWhenFree(guard, path, work, [late] { late(true); });
+      return DiskAnswer::None;
     }
-    ticket->Release();
-  };
-  job->Dispatcher = QCoreApplication::eventDispatcher();
-  if (late) job->Late = [guard, late = std::move(late)] { PostGuarded(guard, late); };
-  platform::RunOnDiskThread([job] { RunJob(job); });
-  if (!current_ && !ending_ && job->Dispatcher != nullptr) {
+    job = std::make_shared<BackgroundJob>();
+    job->Question = true;
+    job->Ticket = std::move(ticket);
+    job->Deadline = deadline;
+    job->Work = [work = std::move(work)](const std::atomic<bool>&) { work(); };
+    job->Dispatcher = QCoreApplication::eventDispatcher();
+    if (!same.empty()) questionsOut_.push_back({same, &type, answer, job});
+    platform::RunOnDiskThread([job] { RunJob(job); });
+  }
+  if (!current_ && !ending_ && job->Dispatcher != nullptr &&
+      platform::DiskClock::now() < job->Deadline) {
     current_ = job;
     // Given up just past the deadline, so that the disk counts as stuck from then on.
     QTimer deadlineTimer;
@@ -216,7 +230,7 @@ bool TApplication::RunDiskWork(QObject* owner, const std::string& path, std::fun
       if (job->Loop) job->Loop->quit();
     });
     deadlineTimer.start(
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - platform::DiskClock::now()) +
+        std::chrono::ceil<std::chrono::milliseconds>(job->Deadline - platform::DiskClock::now()) +
         std::chrono::milliseconds(1));
     WaitForWork(*job, {});
     current_.reset();
@@ -225,12 +239,22 @@ bool TApplication::RunDiskWork(QObject* owner, const std::string& path, std::fun
   {
     std::lock_guard<std::mutex> lock(job->Mutex);
     if (!job->Done.load(std::memory_order_acquire)) {
-      job->LetGo = true;
-      return false;
+      if (posted) job->Lates.push_back(std::move(posted));
+      return DiskAnswer::None;
     }
   }
   if (job->Error) std::rethrow_exception(job->Error);
-  return true;
+  return !joining && job->Sharers == 0 ? DiskAnswer::Own : DiskAnswer::Shared;
+}
+
+std::shared_ptr<void> TApplication::AnswerOut(const std::string& same, const std::type_info& type) {
+  std::erase_if(questionsOut_, [](const QuestionOut& out) {
+    return out.Job->Done.load(std::memory_order_acquire);
+  });
+  if (same.empty()) return nullptr;
+  for (const QuestionOut& out : questionsOut_)
+    if (out.Same == same && *out.Type == type) return out.Answer;
+  return nullptr;
 }
 
 void TApplication::WaitForWork(BackgroundJob& job, const TBackgroundWait& wait) {

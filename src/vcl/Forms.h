@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -172,10 +173,14 @@ class TApplication {
   // program is ending. `late`, when given, then gets the
   // answer on this thread as soon as it comes (from a stuck disk, once it is free again), unless
   // `owner` is gone by then or the program has ended. `work` must own what it uses.
+  // Questions asked with the same non-empty `same` (and Result) are one question: asked while
+  // another of them is out (under way, or waiting for its disk to be free), it is not asked of
+  // the disk again but waits for that one's answer, at most until that one's deadline, and its
+  // own `late` gets that answer when it comes later.
   template <class Result>
   std::optional<Result> AskDisk(TControl* owner, const std::string& path,
-                                std::function<Result()> work,
-                                std::function<void(Result)> late = {});
+                                std::function<Result()> work, std::function<void(Result)> late = {},
+                                const std::string& same = {});
   bool Waiting() const { return current_ != nullptr; }
   // The last wait ended because the user stopped it (Escape).
   bool StoppedByUser() const { return stoppedByUser_; }
@@ -209,10 +214,19 @@ class TApplication {
   };
   bool RunWork(std::function<void(const std::atomic<bool>& cancel)> work,
                const TBackgroundWait& wait);
-  // Runs `work` on a disk thread for `path`, waiting until the disk's deadline; true when it
-  // ended in time. Otherwise `late` runs on this thread when it ends (see AskDisk).
-  bool RunDiskWork(QObject* owner, const std::string& path, std::function<void()> work,
-                   std::function<void()> late);
+  // How a question to a disk was answered in time: not at all, with an answer of its own, or
+  // with one that other askers of the same question get too.
+  enum class DiskAnswer { None, Own, Shared };
+  // Runs `work` on a disk thread for `path`, filling `answer`, and waits until the disk's
+  // deadline. Otherwise `late` runs on this thread when it ends, with `take` true for the last of
+  // those who wait for that answer (see AskDisk). Without `work`, joins the question out under
+  // `same` (AnswerOut gave its answer).
+  DiskAnswer RunDiskWork(QObject* owner, const std::string& path, const std::string& same,
+                         const std::type_info& type, std::shared_ptr<void> answer,
+                         std::function<void()> work, std::function<void(bool take)> late);
+  // The answer record of the question out under `same` whose answer is of `type`; none when no
+  // such question is out.
+  std::shared_ptr<void> AnswerOut(const std::string& same, const std::type_info& type);
   static void RunJob(const std::shared_ptr<BackgroundJob>& job);  // on the worker
   void WaitForWork(BackgroundJob& job, const TBackgroundWait& wait);
   void AbandonWork();
@@ -228,6 +242,14 @@ class TApplication {
   bool stoppedByUser_ = false;
   std::shared_ptr<BackgroundJob> current_;
   std::vector<AbandonedJob> abandoned_;
+  // Questions to disks asked with a name for joining (AskDisk's `same`) and not answered yet.
+  struct QuestionOut {
+    std::string Same;
+    const std::type_info* Type = nullptr;
+    std::shared_ptr<void> Answer;
+    std::shared_ptr<BackgroundJob> Job;
+  };
+  std::vector<QuestionOut> questionsOut_;
   struct DeferredAction;
   std::vector<std::shared_ptr<DeferredAction>> deferred_;
   TForm* mainForm_ = nullptr;
@@ -251,18 +273,31 @@ auto TApplication::RunInBackground(Work work, TBackgroundWait wait)
 template <class Result>
 std::optional<Result> TApplication::AskDisk(TControl* owner, const std::string& path,
                                             std::function<Result()> work,
-                                            std::function<void(Result)> late) {
-  // Shared with the disk thread, which may answer after the wait has given up.
-  auto answer = std::make_shared<std::optional<Result>>();
-  const bool answered = RunDiskWork(
-      owner != nullptr ? owner->Widget() : nullptr, path,
-      [answer, work = std::move(work)] { answer->emplace(work()); },
-      late ? std::function<void()>([answer, late = std::move(late)] {
-        if (*answer) late(std::move(**answer));
+                                            std::function<void(Result)> late,
+                                            const std::string& same) {
+  using Answer = std::optional<Result>;
+  // Shared with the disk thread, which may answer after the wait has given up, and with the
+  // askers of the same question.
+  auto answer = std::static_pointer_cast<Answer>(AnswerOut(same, typeid(Answer)));
+  const bool joining = answer != nullptr;
+  if (!joining) answer = std::make_shared<Answer>();
+  const DiskAnswer answered = RunDiskWork(
+      owner != nullptr ? owner->Widget() : nullptr, path, same, typeid(Answer), answer,
+      joining ? std::function<void()>() : std::function<void()>([answer, work = std::move(work)] {
+        answer->emplace(work());
+      }),
+      late ? std::function<void(bool)>([answer, late = std::move(late)](bool take) {
+        if (*answer) late(take ? std::move(**answer) : **answer);
       })
-           : std::function<void()>());
-  if (!answered) return std::nullopt;
-  return std::move(*answer);
+           : std::function<void(bool)>());
+  switch (answered) {
+    case DiskAnswer::Own:
+      return std::move(*answer);
+    case DiskAnswer::Shared:
+      return *answer;
+    default:
+      return std::nullopt;
+  }
 }
 
 // The message shown for an exception: its text with a full stop added when it has none.

@@ -2,7 +2,10 @@
 // the start directory, each a file system of the tests' own that never answers. Run in mounts of
 // its own (ctest starts it under unshare): the window never waits on the share for long, another
 // drive can be chosen at once, a report of the share is left with Escape, and the walk skips it.
-// And with a share that answers, but slowly: painting the window asks it nothing.
+// And with a share that answers, but slowly: painting the window asks it nothing, Escape stops what
+// a report asks of it at once and the next report of it starts at once, a listing of it asks it
+// about no entry one by one, and asking for the same listing again joins the one under way; the
+// process follows the drive chosen last once it answers, never one left meanwhile.
 #include <QTest>
 #include <QTimer>
 
@@ -11,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -264,6 +269,140 @@ TEST_F(LateDriveTest, TheProcessFollowsTheDriveLastChosenOnceItAnswers) {
   look.stop();
   EXPECT_EQ(ProcessDirectory(), platform::WithoutClosingSlash(drive));
   EXPECT_EQ(std::count(seen.begin(), seen.end(), there), 0) << "a late answer moved it back";
+  EXPECT_TRUE(exceptions.empty());
+}
+
+// A share of a tree (testfuse::kTreeDirectories directories of testfuse::kTreeFiles files each,
+// whose listings tell names and types, so that a stat of an entry asks the share), as a drive. Its
+// daemon writes down every request it gets.
+class SlowTreeShareTest : public MainWindowTest {
+ protected:
+  static constexpr std::size_t kRows = testfuse::kTreeDirectories + 1;  // and ".."
+
+  void Mount(const testsupport::FuseAnswers& answers) {
+    share = tree.Dir("share");
+    shareMount = std::make_unique<testsupport::FuseMount>(tree / "share",
+                                                          testsupport::FuseMode::Tree, answers);
+    ASSERT_TRUE(shareMount->Mounted()) << shareMount->Error() << " (run in mounts of its own)";
+    drives = {"/", drive, share};
+  }
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    if (!testsupport::FuseMount::Available()) GTEST_SKIP() << "no FUSE device";
+  }
+  void TearDown() override {
+    shareMount.reset();
+    for (int i = 0; i < 3000 && platform::DiskCallsOut() > 0; ++i) QTest::qWait(10);
+    Application->WaitForAbandonedWork();
+    MainWindowTest::TearDown();
+  }
+  // Runs the event loop until the list holds every subdirectory of the share's root; false when
+  // it has not within `within`.
+  bool WaitForTheListing(Clock::duration within) {
+    const Clock::time_point until = Clock::now() + within;
+    while (ListEntries().size() != kRows && Clock::now() < until) QTest::qWait(10);
+    return ListEntries().size() == kRows;
+  }
+  // The requests that came to the share from `from` on.
+  std::vector<testsupport::FuseRequest> RequestsSince(Clock::time_point from) const {
+    std::vector<testsupport::FuseRequest> since;
+    for (const testsupport::FuseRequest& request : shareMount->Requests())
+      if (request.Came >= from) since.push_back(request);
+    return since;
+  }
+  static std::string Describe(const std::vector<testsupport::FuseRequest>& requests) {
+    std::ostringstream text;
+    text << requests.size() << " requests:";
+    for (std::size_t i = 0; i < requests.size() && i < 12; ++i)
+      text << " " << requests[i].Opcode << "(" << requests[i].Node << ")";
+    return text.str();
+  }
+
+  std::string share;
+  std::unique_ptr<testsupport::FuseMount> shareMount;
+};
+
+// Escape during a report of a directory of the share (its 40 files, each a stat that waits for
+// the share): the share is asked nothing more a second after Escape, and a report of another
+// directory of the share, asked for right after, starts at once: its running figures come.
+TEST_F(SlowTreeShareTest, EscapeStopsTheSharesRequestsAndTheNextReportStartsAtOnce) {
+  Mount({.Delay = std::chrono::milliseconds(200), .Parallel = true});
+  const SoonRunningFigures soonFigures;
+  Start(share);
+  ASSERT_TRUE(WaitForTheListing(std::chrono::seconds(60))) << "the share's listing never came";
+  ASSERT_TRUE(Form1->CheckBox1->Checked());
+  Clock::time_point escaped;
+  QTimer::singleShot(1000, [&] {
+    escaped = Clock::now();
+    queuedinput::Key(Form1->windowHandle(), Qt::Key_Escape, "\x1b");
+  });
+  ClickRow(1);  // Auto: the report of dir-00 runs until Escape
+  ASSERT_TRUE(Application->StoppedByUser());
+  ASSERT_NE(escaped, Clock::time_point());
+  QTest::qWait(1500);
+  const std::vector<testsupport::FuseRequest> late =
+      RequestsSince(escaped + std::chrono::seconds(1));
+  EXPECT_TRUE(late.empty()) << Describe(late) << " came more than a second after Escape";
+
+  std::optional<Clock::duration> figuresCame;
+  const Clock::time_point asked = Clock::now();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    const std::string files = Form1->Label14->Caption();
+    if (figuresCame || files.empty() || files == "0") return;
+    figuresCame = Clock::now() - asked;
+    queuedinput::Key(Form1->windowHandle(), Qt::Key_Escape, "\x1b");
+  });
+  poll.start(20);
+  // Bounded: a report held up by the stopped one would show nothing for many seconds.
+  QTimer::singleShot(8000,
+                     [&] { queuedinput::Key(Form1->windowHandle(), Qt::Key_Escape, "\x1b"); });
+  ClickRow(2);  // the report of dir-01
+  poll.stop();
+  ASSERT_TRUE(figuresCame) << "the next report showed no file counted within 8 s";
+  EXPECT_LT(*figuresCame, std::chrono::seconds(2))
+      << "its first figures came after "
+      << std::chrono::duration_cast<std::chrono::milliseconds>(*figuresCame).count() << " ms";
+  EXPECT_TRUE(exceptions.empty());
+}
+
+// The listing of the share's root, of 40 subdirectories at half a second per request, takes a
+// few requests: the listing tells each entry's type, and the mount table which entries are mount
+// points, so no entry is asked about.
+TEST_F(SlowTreeShareTest, AListingAsksTheShareAboutNoEntryItTellsOf) {
+  Mount({.Delay = std::chrono::milliseconds(500)});
+  const Clock::time_point started = Clock::now();
+  Start(share);
+  ASSERT_TRUE(WaitForTheListing(std::chrono::seconds(60))) << "the share's listing never came";
+  const Clock::duration took = Clock::now() - started;
+  const std::vector<testsupport::FuseRequest> asked = RequestsSince(started);
+  std::size_t aboutEntries = 0;
+  for (const testsupport::FuseRequest& request : asked)
+    if (request.Node != testsupport::kFuseRootNode) ++aboutEntries;
+  EXPECT_EQ(aboutEntries, 0u) << Describe(asked);
+  EXPECT_LE(asked.size(), 6u) << Describe(asked) << " in "
+                              << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                              << " ms";
+  EXPECT_TRUE(exceptions.empty());
+}
+
+// A listing that is late (the share answers every request in 150 ms, the deadline is 200 ms) and
+// the same directory asked for again meanwhile (Enter on ".." at the share's root): the second
+// waits for the first listing, which fills the list, instead of listing the share again.
+TEST_F(SlowTreeShareTest, AskingForAListingUnderWayJoinsIt) {
+  Mount({.Delay = std::chrono::milliseconds(150)});
+  const testsupport::ShortDiskTimings timings;
+  Start(share);
+  ASSERT_EQ(ListEntries(), std::vector<std::string>{".."}) << "the listing came in time";
+  Form1->CheckBox1->SetChecked(false);  // Enter on ".." measures nothing
+  PressOnList(Qt::Key_Return);
+  ASSERT_EQ(Form1->CurrentDirectory(), share);
+  ASSERT_TRUE(WaitForTheListing(std::chrono::seconds(60))) << "the share's listing never came";
+  for (int i = 0; i < 3000 && platform::DiskCallsOut() > 0; ++i) QTest::qWait(10);
+  int listings = 0;
+  for (const testsupport::FuseRequest& request : shareMount->Requests())
+    if (request.Opcode == "OPENDIR" && request.Node == testsupport::kFuseRootNode) ++listings;
+  EXPECT_EQ(listings, 1) << Describe(shareMount->Requests());
   EXPECT_TRUE(exceptions.empty());
 }
 

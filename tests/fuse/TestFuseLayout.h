@@ -12,4 +12,10 @@ inline constexpr const char* kFailingListingPrefix = "entry-with-a-longish-name-
 inline constexpr unsigned long kShareDirectories = 30;
 inline constexpr const char* kShareDirectoryPrefix = "dir-";
 
+// tree: the root's subdirectories, named as in directories, each holding kTreeFiles files of one
+// byte named the prefix and two digits.
+inline constexpr unsigned long kTreeDirectories = 40;
+inline constexpr unsigned long kTreeFiles = 40;
+inline constexpr const char* kTreeFilePrefix = "file-";
+
 }  // namespace testfuse

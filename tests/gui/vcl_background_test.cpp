@@ -521,6 +521,47 @@ TEST_F(AskDiskTest, ALateAnswerWhoseOwnerIsGoneIsDropped) {
   EXPECT_FALSE(told);
 }
 
+// A question asked again under the same name while the first is under way (past its deadline)
+// is not asked of the disk again: each asker's `late` gets the first one's answer, by value, in
+// the order they asked. Another name, or another kind of answer, is another question.
+TEST_F(AskDiskTest, AQuestionAskedAgainWhileItIsUnderWayJoinsIt) {
+  TForm owner(nullptr);
+  std::atomic<int> asked{0};
+  const auto work = [gate = gate, &asked] {
+    ++asked;
+    gate.wait();
+    return std::vector<int>{1, 2, 3};
+  };
+  std::vector<std::string> late;
+  const auto lateFor = [&late](std::string who) {
+    return [&late, who](std::vector<int> answer) {
+      late.push_back(who + " " + std::to_string(answer.size()));
+    };
+  };
+  EXPECT_FALSE(Application->AskDisk<std::vector<int>>(&owner, "/slow/a/", work, lateFor("first"),
+                                                      "/slow/a/"));
+  ASSERT_TRUE(platform::DiskStuck("/slow/"));
+  EXPECT_FALSE(Application->AskDisk<std::vector<int>>(&owner, "/slow/a/", work, lateFor("again"),
+                                                      "/slow/a/"));
+  EXPECT_FALSE(Application->AskDisk<std::vector<int>>(&owner, "/slow/a/", work,
+                                                      lateFor("and again"), "/slow/a/"));
+  std::vector<int> otherKind;
+  EXPECT_FALSE(Application->AskDisk<int>(
+      &owner, "/slow/a/", [] { return 7; },
+      [&otherKind](int answer) { otherKind.push_back(answer); }, "/slow/a/"));
+  EXPECT_EQ(asked, 1) << "asked of the disk once";
+
+  release.set_value();
+  release = std::promise<void>();
+  for (int i = 0; i < 500 && (late.size() < 3 || otherKind.empty()); ++i) QTest::qWait(10);
+  EXPECT_EQ(late, (std::vector<std::string>{"first 3", "again 3", "and again 3"}));
+  EXPECT_EQ(otherKind, std::vector<int>{7}) << "another kind of answer is a question of its own";
+  for (int i = 0; i < 500 && platform::DiskStuck("/slow/"); ++i) QTest::qWait(10);
+  EXPECT_EQ(Application->AskDisk<std::vector<int>>(&owner, "/slow/a/", work, {}, "/slow/a/"),
+            (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(asked, 2) << "one asked after the first was answered is asked anew";
+}
+
 // Escape during a question to a disk gives up on it and drops what the user typed while it
 // waited, as during a report; its answer still comes late.
 TEST_F(AskDiskTest, EscapeGivesUpOnTheQuestionAndDropsTheInputMadeMeanwhile) {

@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <sstream>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/Drives.h"
 
@@ -31,6 +33,8 @@ const char* ModeName(FuseMode mode) {
       return "unanswered-poll";
     case FuseMode::Directories:
       return "directories";
+    case FuseMode::Tree:
+      return "tree";
     default:
       return "silent";
   }
@@ -57,11 +61,42 @@ std::string MountNamespace(const std::string& pid) {
 }  // namespace
 
 FuseMount::FuseMount(std::string mountPoint, FuseMode mode, std::chrono::milliseconds delay)
+    : FuseMount(std::move(mountPoint), mode, FuseAnswers{.Delay = delay}) {}
+
+FuseMount::FuseMount(std::string mountPoint, FuseMode mode, const FuseAnswers& answers)
     : mountPoint_(std::move(mountPoint)) {
   while (mountPoint_.size() > 1 && mountPoint_.back() == '/') mountPoint_.pop_back();
   if (!InPrivateMounts()) return;
+  // Out of the tree the test looks at.
+  char log[] = "/tmp/varnelo-fuse-requests-XXXXXX";
+  const int logFd = mkstemp(log);
+  if (logFd < 0) {
+    error_ = std::string("mkstemp: ") + std::strerror(errno);
+    return;
+  }
+  close(logFd);
+  log_ = log;
+  std::vector<std::string> arguments = {VARNELO_TEST_FUSE_PROGRAM,
+                                        ModeName(mode),
+                                        mountPoint_,
+                                        "--delay-ms",
+                                        std::to_string(answers.Delay.count()),
+                                        "--log",
+                                        log_,
+                                        "-f",
+                                        "-s",
+                                        "-o",
+                                        "subtype=sshfs,fsname=host:/dir"};
+  if (answers.Parallel) arguments.push_back("--parallel");
+  if (answers.Untyped) arguments.push_back("--untyped");
+  if (answers.AnswerAtMost >= 0) {
+    arguments.push_back("--answer");
+    arguments.push_back(std::to_string(answers.AnswerAtMost));
+  }
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   const pid_t parent = getpid();
-  const std::string delayText = std::to_string(delay.count());
   daemon_ = fork();
   if (daemon_ < 0) {
     error_ = std::string("fork: ") + std::strerror(errno);
@@ -71,13 +106,39 @@ FuseMount::FuseMount(std::string mountPoint, FuseMode mode, std::chrono::millise
     // A test killed before Stop() takes the daemon with it, and so its mount.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(1);
-    execl(VARNELO_TEST_FUSE_PROGRAM, VARNELO_TEST_FUSE_PROGRAM, ModeName(mode), mountPoint_.c_str(),
-          "--delay-ms", delayText.c_str(), "-f", "-s", "-o", "subtype=sshfs,fsname=host:/dir",
-          static_cast<char*>(nullptr));
+    execv(VARNELO_TEST_FUSE_PROGRAM, argv.data());
     _exit(127);
   }
   mounted_ = WaitForMount();
   if (!mounted_) Stop();
+}
+
+std::vector<FuseRequest> FuseMount::Requests() const {
+  using std::chrono::steady_clock;
+  std::vector<FuseRequest> requests;
+  std::unordered_map<std::uint64_t, std::size_t> byUnique;  // of those not answered yet
+  std::istringstream lines(ReadWhole(log_.c_str()));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string kind, opcode;
+    long long at = 0;
+    std::uint64_t node = 0, unique = 0;
+    unsigned thread = 0;
+    words >> kind >> at;
+    const steady_clock::time_point when{std::chrono::nanoseconds(at)};
+    if (kind == ">" && words >> opcode >> node >> unique >> thread) {
+      if (opcode == "FORGET" || opcode == "BATCH_FORGET") continue;
+      byUnique[unique] = requests.size();
+      requests.push_back({when, {}, opcode, node, thread});
+    } else if (kind == "<" && words >> unique) {
+      const auto found = byUnique.find(unique);
+      if (found == byUnique.end()) continue;
+      requests[found->second].Answered = when;
+      byUnique.erase(found);
+    }
+  }
+  return requests;
 }
 
 bool FuseMount::Available() {
@@ -86,6 +147,7 @@ bool FuseMount::Available() {
 
 FuseMount::~FuseMount() {
   Stop();
+  if (!log_.empty()) unlink(log_.c_str());
 }
 
 void FuseMount::Stop() {

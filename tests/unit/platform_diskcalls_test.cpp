@@ -197,6 +197,48 @@ TEST(DiskCalls, WorkWaitsForAStuckMountAndMayBeStoppedMeanwhile) {
   EXPECT_FALSE(platform::DiskStuck("/t/a/"));
 }
 
+// Work told to stop that still comes back from the disk (finishing the requests it had out on a
+// slow share) leaves its mount free past its grace, as long as it comes back within the grace each
+// time; once it falls silent for the grace, as on a share that no longer answers, the mount is
+// stuck.
+TEST(DiskCalls, StoppedWorkThatStillComesBackFromTheDiskIsFinishingNotStuck) {
+  FakeMounts mounts(500);
+  const testsupport::ShortDiskTimings timings;
+  constexpr auto kGrace = testsupport::ShortDiskTimings::kTimings.StopGrace;
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  platform::DiskTicket finishing = platform::BeginDiskCallBlocking("/t/a/", stop);
+  ASSERT_TRUE(finishing);
+  *stop = true;
+  EXPECT_FALSE(platform::DiskStuck("/t/a/"));
+  // Back from the disk a few times during the grace and after it.
+  const auto told = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < told + 3 * kGrace) {
+    platform::DiskAnsweredWhileStopping(stop.get());
+    std::this_thread::sleep_for(kGrace / 4);
+    EXPECT_FALSE(platform::DiskStuck("/t/a/")) << "finishing is not stuck";
+  }
+  // Another call goes ahead beside it meanwhile.
+  EXPECT_TRUE(platform::BeginDiskCall("/t/a/x/", std::chrono::steady_clock::now() + 1s));
+  // Silent from now on.
+  std::this_thread::sleep_for(kGrace + 50ms);
+  EXPECT_TRUE(platform::DiskStuck("/t/a/")) << "silent for its grace since it last came back";
+  EXPECT_FALSE(platform::BeginDiskCall("/t/a/x/", std::chrono::steady_clock::now() + 1s));
+
+  // Work that never comes back once told: stuck after its grace, as a dead share's.
+  auto deadStop = std::make_shared<std::atomic<bool>>(false);
+  platform::DiskTicket dead = platform::BeginDiskCallBlocking("/t/b/", deadStop);
+  ASSERT_TRUE(dead);
+  *deadStop = true;
+  platform::DiskAnsweredWhileStopping(stop.get());  // another call's word says nothing of it
+  EXPECT_FALSE(platform::DiskStuck("/t/b/"));
+  std::this_thread::sleep_for(kGrace + 50ms);
+  EXPECT_TRUE(platform::DiskStuck("/t/b/"));
+  dead.Release();
+  finishing.Release();
+  EXPECT_FALSE(platform::DiskStuck("/t/a/"));
+  EXPECT_FALSE(platform::DiskStuck("/t/b/"));
+}
+
 TEST(DiskCalls, CallsOutAreCountedUntilTheyReturn) {
   FakeMounts mounts(400);
   platform::MountIdOf("/");  // the table is read, and its drives' labels with it
