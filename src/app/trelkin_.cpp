@@ -248,15 +248,15 @@ void TForm1::AddListing(const SubdirListing& listing) {
   Listed.Icon = listing.Icon;
 }
 
-// A listing that does not answer in time leaves the list as for a directory that cannot be
-// listed, and fills it when the answer comes.
+// ".." heads the list at once, while the listing may still wait for its disk. A listing that
+// does not answer in time leaves the list as for a directory that cannot be listed, and fills it
+// when the answer comes.
 void TForm1::RefillDirList(const std::optional<std::string>& select) {
   ++ListingGeneration;
   PendingSelect = select;
   Subdirs->Clear();
   Listed = {};
-  ListBox1->Items()->Clear();
-  ListIcons.clear();
+  ShowDirList(select);
   ListSubdirs(CurrentDir);
   ShowDirList(select);
 }
@@ -264,8 +264,11 @@ void TForm1::RefillDirList(const std::optional<std::string>& select) {
 void TForm1::ShowDirList(const std::optional<std::string>& select) {
   Subdirs->Sort();
   Subdirs->Insert(0, "..");
-  // A fresh vector: the storage of a longer list before goes with it.
-  std::vector<platform::IconKind> icons{Listed.Icon};
+  // A fresh vector: the storage of a longer list before goes with it. Without a listing, ".."
+  // shows the directory's icon as the path and the drive table tell it.
+  std::vector<platform::IconKind> icons{Listed.Icon != platform::IconKind::None
+                                            ? Listed.Icon
+                                            : platform::DirectoryIconKind(CurrentDir)};
   icons.reserve(static_cast<std::size_t>(Subdirs->Count()));
   for (int i = 1; i < Subdirs->Count(); ++i) {
     const auto icon = Listed.Icons.find(Subdirs->Strings(i));
@@ -281,12 +284,18 @@ void TForm1::ShowDirList(const std::optional<std::string>& select) {
   ListBox1->SetItemIndex(select ? FindEntry(ListBox1, *select) : 0);
 }
 
+// What the user selected meanwhile (".." then) stays selected; where nothing is selected, the
+// refill's own choice, the directory just left; and ".." where the name chosen is not listed.
 void TForm1::LateListing(unsigned generation, const SubdirListing& listing) {
   if (generation != ListingGeneration) return;  // another directory, or asked again since
   ++ListingGeneration;
+  const int index = ListBox1->ItemIndex();
+  const std::optional<std::string> select =
+      index >= 0 ? std::optional<std::string>(ListBox1->Items()->Strings(index)) : PendingSelect;
   Subdirs->Clear();
   AddListing(listing);
-  ShowDirList(PendingSelect);
+  ShowDirList(select);
+  if (ListBox1->ItemIndex() < 0) ListBox1->SetItemIndex(0);
 }
 
 // The measuring runs off the GUI thread (the window stays painted, input waits); after half a
