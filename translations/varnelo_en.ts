@@ -2,6 +2,81 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pl">
 <context>
+    <name>ProgramCommandLine</name>
+    <message>
+        <source>Użycie: %1</source>
+        <translation>Usage: %1</translation>
+    </message>
+    <message>
+        <source>[opcje]</source>
+        <translation>[options]</translation>
+    </message>
+    <message>
+        <source>Opcje:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>Argumenty:</source>
+        <translation>Arguments:</translation>
+    </message>
+    <message>
+        <source>Wyświetla pomoc o opcjach wiersza poleceń.</source>
+        <translation>Displays help on commandline options.</translation>
+    </message>
+    <message>
+        <source>Wyświetla pomoc razem z opcjami Qt.</source>
+        <translation>Displays help including Qt specific options.</translation>
+    </message>
+    <message>
+        <source>Wyświetla nazwę i wersję programu.</source>
+        <translation>Displays version information.</translation>
+    </message>
+    <message>
+        <source>Nieznana opcja &apos;%1&apos;.</source>
+        <translation>Unknown option &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Nieznane opcje: %1.</source>
+        <translation>Unknown options: %1.</translation>
+    </message>
+    <message>
+        <source>Brak wartości po &apos;%1&apos;.</source>
+        <translation>Missing value after &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Nieoczekiwana wartość po &apos;%1&apos;.</source>
+        <translation>Unexpected value after &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Nieoczekiwany argument &apos;%1&apos;.</source>
+        <translation>Unexpected argument &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Nieobsługiwana opcja &apos;%1&apos;: okna są układane tylko od lewej do prawej.</source>
+        <translation>Unsupported option &apos;%1&apos;: the windows are laid out from left to right only.</translation>
+    </message>
+    <message>
+        <source>Pokazuje, ile miejsca na dysku zajmuje katalog.</source>
+        <translation>Shows how much disk space a directory takes.</translation>
+    </message>
+    <message>
+        <source>KATALOG</source>
+        <translation>DIR</translation>
+    </message>
+    <message>
+        <source>Katalog, w którym program się otwiera; domyślnie bieżący.</source>
+        <translation>The directory to start in; by default the current directory.</translation>
+    </message>
+    <message>
+        <source>Pokazuje każdy rozmiar jako miejsce zajęte na dysku, tak jak liczy je du, zamiast rozmiaru plików (&quot;Rozmiar na dysku&quot; w menu widoku).</source>
+        <translation>Shows every size as the space it takes on disk, as du counts it, instead of the listed size (the view menu&apos;s &quot;Size on disk&quot;).</translation>
+    </message>
+    <message>
+        <source>dysk nie odpowiada</source>
+        <translation>the disk does not answer</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>Nazwa podkatalogu</source>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "platform/Drives.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
+#include "platform/ProcessDirectory.h"
 #include "platform/Shell.h"
 #include "platform/TreeWalk.h"
 #include "vcl/Translation.h"
@@ -103,6 +105,27 @@ class HeaderBefore {
   bool settled_ = false;            // put back or replaced: nothing left to do
 };
 
+// Runs what it was given when it goes, unless dismissed: what the panes showed is put back however
+// a report ends without its result.
+class PanesBack {
+ public:
+  explicit PanesBack(std::function<void()> restore) : restore_(std::move(restore)) {}
+  ~PanesBack() {
+    if (!restore_) return;
+    try {
+      restore_();
+    } catch (...) {
+      // Only while an exception ends the report; that exception is the one to show.
+    }
+  }
+  PanesBack(const PanesBack&) = delete;
+  PanesBack& operator=(const PanesBack&) = delete;
+  void Dismiss() { restore_ = nullptr; }
+
+ private:
+  std::function<void()> restore_;
+};
+
 // The first entry equal to `text`: byte for byte if there is one (two names may differ only in
 // case here), else ignoring case.
 template <class List>
@@ -171,12 +194,11 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   platform::SetDriveLabelsListener(
       Application->Poster(ComboBox1, [this] { ComboBox1->Invalidate(); }));
   const std::vector<std::string> drives = platform::LogicalDrives();
-  const int driveCount = std::min<int>(static_cast<int>(drives.size()), kMaxDrives);
-  for (int i = 0; i < driveCount; ++i) {
+  DriveNumbers.assign(drives.size(), 0);
+  for (std::size_t i = 0; i < drives.size(); ++i) {
     ComboBox1->Items()->Add(drives[i]);
     DriveIcons.push_back(platform::DriveIconKind(platform::GetDriveType(drives[i])));
     const std::string lower = platform::LowerCase(drives[i]);
-    DriveNumbers[i] = 0;
     for (int letter = 0; letter < 26; ++letter) {
       if (lower == kDriveLetters[letter]) {
         DriveNumbers[i] = static_cast<std::uint8_t>(letter + 1);
@@ -188,6 +210,9 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   TotalBytes = 0;
 
   CurrentDir = platform::WithClosingSlash(platform::GetCurrentDir());
+  // The process is where the window starts: nothing asked before (the command line's directory,
+  // on a disk that answered too late) moves it later.
+  platform::RequestCurrentDir(CurrentDir);
 
   ComboBox1->SetItemIndex(
       FindEntry(ComboBox1, platform::WithClosingSlash(platform::DrivePart(CurrentDir))));
@@ -223,15 +248,15 @@ void TForm1::AddListing(const SubdirListing& listing) {
   Listed.Icon = listing.Icon;
 }
 
-// A listing that does not answer in time leaves the list as for a directory that cannot be
-// listed, and fills it when the answer comes.
+// ".." heads the list at once, while the listing may still wait for its disk. A listing that
+// does not answer in time leaves the list as for a directory that cannot be listed, and fills it
+// when the answer comes.
 void TForm1::RefillDirList(const std::optional<std::string>& select) {
   ++ListingGeneration;
   PendingSelect = select;
   Subdirs->Clear();
   Listed = {};
-  ListBox1->Items()->Clear();
-  ListIcons.clear();
+  ShowDirList(select);
   ListSubdirs(CurrentDir);
   ShowDirList(select);
 }
@@ -239,8 +264,11 @@ void TForm1::RefillDirList(const std::optional<std::string>& select) {
 void TForm1::ShowDirList(const std::optional<std::string>& select) {
   Subdirs->Sort();
   Subdirs->Insert(0, "..");
-  // A fresh vector: the storage of a longer list before goes with it.
-  std::vector<platform::IconKind> icons{Listed.Icon};
+  // A fresh vector: the storage of a longer list before goes with it. Without a listing, ".."
+  // shows the directory's icon as the path and the drive table tell it.
+  std::vector<platform::IconKind> icons{Listed.Icon != platform::IconKind::None
+                                            ? Listed.Icon
+                                            : platform::DirectoryIconKind(CurrentDir)};
   icons.reserve(static_cast<std::size_t>(Subdirs->Count()));
   for (int i = 1; i < Subdirs->Count(); ++i) {
     const auto icon = Listed.Icons.find(Subdirs->Strings(i));
@@ -256,12 +284,18 @@ void TForm1::ShowDirList(const std::optional<std::string>& select) {
   ListBox1->SetItemIndex(select ? FindEntry(ListBox1, *select) : 0);
 }
 
+// What the user selected meanwhile (".." then) stays selected; where nothing is selected, the
+// refill's own choice, the directory just left; and ".." where the name chosen is not listed.
 void TForm1::LateListing(unsigned generation, const SubdirListing& listing) {
   if (generation != ListingGeneration) return;  // another directory, or asked again since
   ++ListingGeneration;
+  const int index = ListBox1->ItemIndex();
+  const std::optional<std::string> select =
+      index >= 0 ? std::optional<std::string>(ListBox1->Items()->Strings(index)) : PendingSelect;
   Subdirs->Clear();
   AddListing(listing);
-  ShowDirList(PendingSelect);
+  ShowDirList(select);
+  if (ListBox1->ItemIndex() < 0) ListBox1->SetItemIndex(0);
 }
 
 // The measuring runs off the GUI thread (the window stays painted, input waits); after half a
@@ -282,19 +316,26 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
   request.ListDirectory = CurrentDir;
 
   ReportScope scope(Subdirs, SizeTexts, Reporting);
-  BlankStalePanes();
   HeaderBefore header({Label8, Label9, Label10, Label11, Label14, Label16, Label18});
   TotalBytes = 0;
   FileCount = 0;
   DirCount = 0;
   const int drive = ComboBox1->ItemIndex();
-  request.DriveNumber = drive >= 0 && drive < kMaxDrives ? DriveNumbers[drive] : 0;
+  request.DriveNumber = DriveNumber(drive);
   request.WithSubdirs = ShowBars || ShowList;
 
   // Shared with the measuring, which may outlive a stopped report.
   const auto progress = std::make_shared<platform::WalkProgress>();
+  // What the panes showed, kept once the running figures take the header; put back however the
+  // report ends without its result (stopped, failed, an exception).
+  std::optional<PaneContents> panesBefore;
+  PanesBack panesBack([this, &panesBefore] {
+    if (panesBefore) RestorePanes(*panesBefore);
+  });
   TBackgroundWait wait;
-  wait.OnTick = [this, target = request.Target, progress] {
+  wait.OnTick = [this, target = request.Target, progress, &panesBefore,
+                 withSubdirs = request.WithSubdirs] {
+    if (!panesBefore) panesBefore = BlankPanesForReport(withSubdirs);
     ShowRunningFigures(target, *progress);
   };
   const std::optional<SizeReport> report = Application->RunInBackground(
@@ -308,6 +349,7 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
     return;
   }
   header.Keep();
+  panesBack.Dismiss();
   // The window's totals as the report leaves them: a subdirectory pass ends with TotalBytes at 0.
   TotalBytes = request.WithSubdirs ? 0 : ShownBytes(report->Totals, Sizes);
   FileCount = report->Totals.Files;
@@ -315,7 +357,11 @@ void TForm1::Pokarozmiarkatalogu1Click(TObject* /*Sender*/) {
   const HeaderTexts texts = TextsOf(request.Target, *report);
   ShowReportHeader(texts);
   if (ShowPie) ShowReportPie(*report);
-  if (request.WithSubdirs) ShowReportSubdirs(report->Subdirs);
+  if (request.WithSubdirs) {
+    ShowReportSubdirs(report->Subdirs);
+  } else {
+    ShownSubdirs.reset();  // another directory's, in the panes that are off
+  }
   AnnounceReport(texts);
 }
 
@@ -330,22 +376,6 @@ void TForm1::ShowRunningFigures(const std::string& target, const platform::WalkP
   // The drive's figures and the share come with the result; an earlier report's would be wrong
   // beside the new path.
   for (TLabel* label : {Label10, Label11, Label18}) label->SetCaption("");
-}
-
-void TForm1::BlankStalePanes() {
-  if (PieStale && ShowPie) Series1->Clear();
-  if (BarsStale && ShowBars) {
-    Series2->Clear();
-    BarLowerBounds.clear();
-    ShownSubdirs.reset();
-  }
-  if (ListStale && ShowList) {
-    ShownSubdirs.reset();
-    GridIcons.clear();
-    StringGrid1->SetRowCount(2);
-    StringGrid1->SetCells(0, 1, "");
-    StringGrid1->SetCells(1, 1, "");
-  }
 }
 
 TForm1::HeaderTexts TForm1::TextsOf(const std::string& target, const SizeReport& report) const {
@@ -390,15 +420,12 @@ void TForm1::ShowReportPie(const SizeReport& report) {
   // The rest of the drive is never negative, also when the capacity is unknown.
   const std::int64_t rest = report.Capacity > bytes ? report.Capacity - bytes : 0;
   Series1->AddPie(static_cast<double>(rest), Translate("TForm1", "Reszta Dysku "), clBlue);
-  PieStale = false;
 }
 
 void TForm1::ShowReportSubdirs(const std::vector<SubdirSize>& subdirs) {
   ShownSubdirs = subdirs;
   ShownSubdirSizes = Sizes;
   ShowSubdirRows();
-  ListStale = ListStale && !ShowList;
-  BarsStale = BarsStale && !ShowBars;
 }
 
 void TForm1::ShowSubdirRows() {
@@ -488,12 +515,19 @@ void TForm1::ComboBox1Change(TObject* /*Sender*/) {
   const int index = ComboBox1->ItemIndex();
   if (index < 0) return;
   CurrentDir = ComboBox1->Items()->Strings(index);
-  // The process's directory follows the drive; a drive that does not answer leaves it where it
-  // was, as one without a medium does.
-  const std::string root = CurrentDir;
-  Application->AskDisk<bool>(this, root, [root] { return platform::SetCurrentDir(root); });
+  FollowWithProcess(CurrentDir);
   Edit1->SetText(CurrentDir);
   RefillDirList();
+}
+
+// The process waits where it was while the drive does not answer (as for a drive without a
+// medium), at most for the disk's deadline here, and follows once it answers, unless another
+// drive has been chosen by then. A drive whose disk is stuck is asked again once it is free:
+// the question itself moves the process, so its late answer brings the window nothing.
+void TForm1::FollowWithProcess(const std::string& dir) {
+  const platform::CurrentDirRequest request = platform::RequestCurrentDir(dir);
+  Application->AskDisk<int>(
+      this, dir, [request] { return platform::FollowCurrentDir(request); }, [](int) {});
 }
 
 void TForm1::ListBox1DblClick(TObject* /*Sender*/) {
@@ -532,9 +566,11 @@ void TForm1::Kolko1Click(TObject* /*Sender*/) {
   ShowPie = Kolko1->Checked();
   ShowList = Lista1->Checked();
   ShowBars = Wykres21->Checked();
-  PieStale = PieStale || (ShowPie && !pieWas);
-  ListStale = ListStale || (ShowList && !listWas);
-  BarsStale = BarsStale || (ShowBars && !barsWas);
+  // A pane switched on shows nothing of what it showed before (another directory, maybe) until
+  // the report that follows fills it, also when that report measures nothing.
+  if (ShowPie && !pieWas) BlankPie();
+  if (ShowList && !listWas) BlankGrid();
+  if (ShowBars && !barsWas) BlankBars();
 
   Chart1->SetVisible(ShowPie);
   StringGrid1->SetVisible(ShowList);

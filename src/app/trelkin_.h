@@ -118,7 +118,12 @@ class TForm1 : public TForm {
   std::int64_t Total() const { return TotalBytes; }
   std::int32_t Files() const { return FileCount; }
   std::int32_t Dirs() const { return DirCount; }
-  std::uint8_t DriveNumber(int index) const { return DriveNumbers[index]; }
+  // 0 past the drives, as the capacity queries take it.
+  std::uint8_t DriveNumber(int index) const {
+    return index >= 0 && index < static_cast<int>(DriveNumbers.size())
+               ? DriveNumbers[static_cast<std::size_t>(index)]
+               : 0;
+  }
   bool PieShown() const { return ShowPie; }
   bool BarsShown() const { return ShowBars; }
   bool ListShown() const { return ShowList; }
@@ -135,8 +140,6 @@ class TForm1 : public TForm {
 
   // Tells screen readers that a report was stopped before its end.
   void AnnounceReportStopped();
-
-  static constexpr int kMaxDrives = 255;
 
  private:
   void CreateLayout();
@@ -172,6 +175,8 @@ class TForm1 : public TForm {
   void ShowDirList(const std::optional<std::string>& select);
   // A listing that answered after its deadline, for the refill `generation`.
   void LateListing(unsigned generation, const SubdirListing& listing);
+  // Makes the process's current directory follow `dir`, the drive root chosen.
+  void FollowWithProcess(const std::string& dir);
   void ApplyNameColumnWidth();
   // Aligns a shown pane as the view table says, gives it its share of Panel5's height `h` and
   // places its splitter.
@@ -200,15 +205,36 @@ class TForm1 : public TForm {
   void ShowSortIndicator();
   // While a report measures: its target and what has been counted so far.
   void ShowRunningFigures(const std::string& target, const platform::WalkProgress& progress);
-  // Panes switched on since the last report filled them show nothing of an earlier one.
-  void BlankStalePanes();
+  // What the panes showed before a report's running figures took the header, for the panes that
+  // report refills: put back when it is stopped or fails, exactly as they were.
+  struct PaneContents {
+    std::optional<std::vector<TChartPoint>> Pie;
+    std::optional<std::vector<TChartPoint>> Bars;
+    std::vector<bool> BarLowerBounds;
+    std::optional<std::vector<std::vector<std::string>>> Grid;  // its rows' cells, the header's too
+    std::vector<platform::IconKind> GridIcons;
+    int GridRow = 1;
+    int GridTopRow = 1;
+    std::optional<std::vector<SubdirSize>> Subdirs;  // ShownSubdirs, in the rule they show
+    SizeRule SubdirSizes = SizeRule::Listed;
+  };
+  // Keeps what the shown panes that a report refills (the pie; with `withSubdirs` the grid and
+  // the bars) show, and blanks them: beside the report's running figures they would show another
+  // directory.
+  PaneContents BlankPanesForReport(bool withSubdirs);
+  void RestorePanes(const PaneContents& contents);
+  void BlankPie();
+  void BlankGrid();
+  void BlankBars();
   // Tells screen readers the result that the header shows.
   void AnnounceReport(const HeaderTexts& texts);
 
   std::unique_ptr<TStringList> SizeTexts;
   std::string CurrentDir;
   std::int64_t TotalBytes = 0;
-  std::uint8_t DriveNumbers[kMaxDrives] = {};
+  // The drive number of each entry of ComboBox1, at the same index: one for every drive, however
+  // many the machine has.
+  std::vector<std::uint8_t> DriveNumbers;
   bool ShowPie = false;
   bool ShowBars = false;
   bool ShowList = false;
@@ -233,10 +259,6 @@ class TForm1 : public TForm {
   std::vector<platform::IconKind> DriveIcons;
   std::vector<platform::IconKind> ListIcons;
   std::vector<platform::IconKind> GridIcons;
-  // Panes switched on since a report last filled them: pie, grid, bars.
-  bool PieStale = false;
-  bool ListStale = false;
-  bool BarsStale = false;
 };
 
 extern TForm1* Form1;

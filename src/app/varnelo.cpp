@@ -13,11 +13,12 @@
 #include "vcl/Translation.h"
 
 int main(int argc, char** argv) {
+  // The texts of the command line and of the windows in the user's language, where there is one.
+  LoadTranslation("varnelo");
   TCommandLine commandLine(argc, argv, ProgramCommandLineInfo());
   if (const std::optional<int> status = UseCommandLine(commandLine)) return *status;
   try {
     Application->Initialize(commandLine.ToolkitArgc(), commandLine.ToolkitArgv());
-    LoadTranslation("varnelo");  // the windows' texts in the user's language, where there is one
     Application->SetTitle(kProgramName);
     // The installed desktop entry's name, so the desktop matches the window with the entry.
     Application->SetDesktopFileName(VARNELO_APP_ID);

@@ -4,10 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "platform/BlockingDiskCalls.h"
 #include "platform/DirEntries.h"
 #include "platform/Paths.h"
+#include "platform/ProcessDirectory.h"
 
 namespace platform {
 
@@ -116,22 +115,23 @@ std::string Resolve(const std::string& path, std::string& resolved) {
 }  // namespace
 
 EnteredDirectory EnterDirectory(const std::string& path) {
+  const std::string before = GetCurrentDir();
   std::string resolved;
-  if (std::string failure = Resolve(path, resolved); !failure.empty()) return {false, failure};
-  // A change that answers after the caller gave up must not move the process later on.
-  auto abandoned = std::make_shared<std::atomic<bool>>(false);
-  const std::optional<int> error = CallDiskBlocking<int>(resolved, [resolved, abandoned] {
-    const int fd = OpenDirectory(resolved);
+  if (std::string failure = Resolve(path, resolved); !failure.empty())
+    return {false, failure, failure == kNoAnswer};
+  const CurrentDirRequest request = RequestCurrentDir(resolved);
+  const std::optional<int> error = CallDiskBlocking<int>(resolved, [request] {
+    const int fd = OpenDirectory(request.Path);
     if (fd < 0) return errno != 0 ? errno : EACCES;
     close(fd);
-    if (abandoned->load()) return ETIMEDOUT;
-    errno = 0;
-    return SetCurrentDir(resolved) ? 0 : (errno != 0 ? errno : ENOENT);
+    return FollowCurrentDir(request);
   });
-  if (!error) {
-    abandoned->store(true);
-    return {false, kNoAnswer};
+  if (!error || *error != 0) {
+    // The process stays where it was, also when the directory's disk answers later on.
+    const CurrentDirRequest back = RequestCurrentDir(before);
+    CallDiskBlocking<int>(before, [back] { return FollowCurrentDir(back); });
   }
+  if (!error) return {false, kNoAnswer, true};
   if (*error != 0) return {false, SystemText(*error)};
   return {true, {}};
 }

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "platform/Drives.h"
@@ -22,36 +20,8 @@ std::string GetCurrentDir() {
   }
 }
 
-namespace {
-
-std::mutex g_cwdMutex;
-std::uint64_t g_cwdAsked = 0;  // changes asked for so far
-std::string g_cwdWanted;       // the newest of them
-
-}  // namespace
-
-// A change that returns after a newer one was asked for (its disk answered late) must not leave
-// the process where the older one points: the newest is made again, until none came meanwhile.
 bool SetCurrentDir(const std::string& path) {
-  if (path.empty()) return false;
-  std::uint64_t asked;
-  {
-    std::lock_guard<std::mutex> lock(g_cwdMutex);
-    asked = ++g_cwdAsked;
-    g_cwdWanted = path;
-  }
-  const std::uint64_t mine = asked;
-  bool changed = chdir(path.c_str()) == 0;
-  for (;;) {
-    std::string newest;
-    {
-      std::lock_guard<std::mutex> lock(g_cwdMutex);
-      if (g_cwdAsked == asked) return asked == mine && changed;
-      asked = g_cwdAsked;
-      newest = g_cwdWanted;
-    }
-    changed = chdir(newest.c_str()) == 0;
-  }
+  return !path.empty() && chdir(path.c_str()) == 0;
 }
 
 std::string FullPath(const std::string& path) {

@@ -6,8 +6,8 @@
 namespace platform {
 
 std::string GetCurrentDir();  // no closing '/' except for "/"
-// Changes the process's directory; true when it is `path` afterwards. Calls from several threads
-// end with the newest asked for in place, also when an older one returns last.
+// Changes the process's directory at once; true when it is `path` afterwards. The program changes
+// it through ProcessDirectory.h, which keeps the newest change in place whatever its disks do.
 bool SetCurrentDir(const std::string& path);
 // Lexical: joins, drops ".", resolves ".." (never above the drive part) and repeated slashes,
 // keeps a closing '/'. Links are not resolved.

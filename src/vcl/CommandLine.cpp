@@ -5,11 +5,14 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QStringView>
+#include <QTranslator>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string_view>
 
 #include "platform/Utf8.h"
+#include "vcl/Translation.h"
 
 namespace {
 
@@ -67,6 +70,40 @@ class ParsingApplication {
   int argc_;
   std::vector<char*> argv_;
   std::unique_ptr<QCoreApplication> app_;
+};
+
+// While it lives, the toolkit's parser words its help and its mistakes as the program's texts
+// say: its own words are English, and come through the application's translators.
+class ParserWords : public QTranslator {
+ public:
+  explicit ParserWords(const TCommandLineTexts& texts) {
+    words_ = {{"Usage: %1", texts.Usage},
+              {"[options]", texts.OptionsMarker},
+              {"Options:", texts.Options},
+              {"Arguments:", texts.Arguments},
+              {"Displays help on commandline options.", texts.HelpOption},
+              {"Displays help including Qt specific options.", texts.HelpAllOption},
+              {"Displays version information.", texts.VersionOption},
+              {"Unknown option '%1'.", texts.UnknownOption},
+              {"Unknown options: %1.", texts.UnknownOptions},
+              {"Missing value after '%1'.", texts.MissingValue},
+              {"Unexpected value after '%1'.", texts.UnexpectedValue}};
+    QCoreApplication::installTranslator(this);
+  }
+  ~ParserWords() override { QCoreApplication::removeTranslator(this); }
+  ParserWords(const ParserWords&) = delete;
+  ParserWords& operator=(const ParserWords&) = delete;
+
+  QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                    int /*n*/) const override {
+    if (std::string_view(context) != "QCommandLineParser") return {};
+    const auto word = words_.find(source);
+    return word == words_.end() ? QString() : QString::fromStdString(word->second);
+  }
+  bool isEmpty() const override { return false; }
+
+ private:
+  std::map<std::string, std::string> words_;
 };
 
 // Each byte that is no valid UTF-8 becomes a text of its own, so that the argument's bytes can be
@@ -132,6 +169,7 @@ TCommandLine::TCommandLine(int argc, char** argv, const TCommandLineInfo& info, 
 void TCommandLine::Parse(const std::vector<std::string>& raw, const TCommandLineInfo& info) {
   QStringList arguments;
   for (const std::string& argument : raw) arguments.append(DecodeArgument(argument));
+  const ParserWords words(info.Texts);
   QCommandLineParser parser;
   Describe(parser, info, false);
   if (!parser.parse(arguments)) {
@@ -149,11 +187,10 @@ void TCommandLine::Parse(const std::vector<std::string>& raw, const TCommandLine
     *out_ << info.Name << ' ' << info.Version << '\n';
     exitStatus_ = 0;
   } else if (parser.isSet(QLatin1String(kMirrorOption))) {
-    Warn(std::string("Unsupported option '") + kMirrorOption +
-         "': the windows are laid out from left to right only.");
+    Warn(WithArgs(info.Texts.MirrorRefused, {kMirrorOption}));
     exitStatus_ = 1;
   } else if (const QStringList given = parser.positionalArguments(); given.size() > 1) {
-    Warn(QStringLiteral("Unexpected argument '%1'.").arg(given[1]).toStdString());
+    Warn(WithArgs(info.Texts.UnexpectedArgument, {given[1].toStdString()}));
     exitStatus_ = 1;
   } else {
     if (given.size() == 1) {

@@ -15,6 +15,25 @@ struct TCommandLineSwitch {
   std::string Help;
 };
 
+// The command line's own words, in the program's language; the toolkit's parser has them in
+// English, as these start. Each %1 stands for what the text names: the program, an option.
+struct TCommandLineTexts {
+  std::string Usage = "Usage: %1";
+  std::string OptionsMarker = "[options]";
+  std::string Options = "Options:";
+  std::string Arguments = "Arguments:";
+  std::string HelpOption = "Displays help on commandline options.";
+  std::string HelpAllOption = "Displays help including Qt specific options.";
+  std::string VersionOption = "Displays version information.";
+  std::string UnknownOption = "Unknown option '%1'.";
+  std::string UnknownOptions = "Unknown options: %1.";
+  std::string MissingValue = "Missing value after '%1'.";
+  std::string UnexpectedValue = "Unexpected value after '%1'.";
+  std::string UnexpectedArgument = "Unexpected argument '%1'.";
+  std::string MirrorRefused =
+      "Unsupported option '%1': the windows are laid out from left to right only.";
+};
+
 // What a program says of itself on its command line.
 struct TCommandLineInfo {
   std::string Name;  // --version prints it before the version
@@ -23,12 +42,14 @@ struct TCommandLineInfo {
   std::string Argument;     // the optional argument's name in the help ("DIR")
   std::string ArgumentHelp;
   std::vector<TCommandLineSwitch> Switches;  // listed in the help after the version
+  TCommandLineTexts Texts;
 };
 
 // Reads the command line at once, before anything connects to a display: the help and the version
 // go to `out`, a mistake (an unknown option, a missing value, a second argument) goes to `err`
-// after the program's name, as the toolkit's own parser writes them. Options may come in Qt's
-// forms, "-name", "--name", "-name value" and "-name=value"; "--" ends the options. The
+// after the program's name, as the toolkit's own parser writes them, in the words of the info's
+// Texts (the descriptions of the toolkit's own options stay the toolkit's). Options may come in
+// Qt's forms, "-name", "--name", "-name value" and "-name=value"; "--" ends the options. The
 // toolkit's -reverse is refused as a mistake: the components lay out from left to right only.
 class TCommandLine {
  public:

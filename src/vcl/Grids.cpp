@@ -302,6 +302,17 @@ void TStringGrid::SetRow(int row) {
   setCurrentCell(row, std::max(currentColumn(), fixedCols_));
 }
 
+int TStringGrid::TopRow() const {
+  const int row = rowAt(0);
+  return row >= fixedRows_ ? row : fixedRows_;
+}
+
+void TStringGrid::SetTopRow(int row) {
+  if (row < fixedRows_ || row >= rowCount()) ThrowListIndexError(row);
+  scrollTo(model()->index(row, std::max(currentColumn(), fixedCols_)),
+           QAbstractItemView::PositionAtTop);
+}
+
 void TStringGrid::SetOptions(TGridOptions options) {
   options_ = options;
   setSelectionBehavior((options & goRowSelect) ? QAbstractItemView::SelectRows

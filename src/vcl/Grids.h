@@ -62,6 +62,10 @@ class TStringGrid : public QTableWidget, public TControl {
   TStrings* Cols(int col);
   int Row() const;  // the current (selected) row
   void SetRow(int row);
+  // The first row scrolled into view below the fixed ones; SetTopRow scrolls so that `row` is
+  // there (as far as the rows below it allow).
+  int TopRow() const;
+  void SetTopRow(int row);
   TGridOptions Options() const { return options_; }
   void SetOptions(TGridOptions options);
   void SetScrollBars(TScrollStyle style);

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QPointer>
 #include <QString>
 #include <QTranslator>
 
@@ -16,23 +15,24 @@ namespace {
 // installed or found on the disk.
 constexpr char kDirectory[] = ":/i18n";
 
-QPointer<QTranslator>& Installed() {
-  static QPointer<QTranslator> translator;
+// The translation loaded, kept apart from any application object: the command line is read, in
+// the user's language, before the program makes its own. Left to the end of the process.
+QTranslator*& Loaded() {
+  static QTranslator* translator = nullptr;
   return translator;
 }
 
 bool Load(const std::string& name, const QLocale& locale) {
   UnloadTranslation();
-  QCoreApplication* application = QCoreApplication::instance();
-  if (application == nullptr) return false;
   // The C and POSIX locales name the language "C", which no translation's name matches.
-  auto translator = std::make_unique<QTranslator>(application);
+  auto translator = std::make_unique<QTranslator>();
   if (!translator->load(locale, DisplayText(name), QStringLiteral("_"),
                         QLatin1String(kDirectory))) {
     return false;
   }
-  QCoreApplication::installTranslator(translator.get());
-  Installed() = translator.release();
+  if (QCoreApplication::instance() != nullptr)
+    QCoreApplication::installTranslator(translator.get());
+  Loaded() = translator.release();
   return true;
 }
 
@@ -47,13 +47,16 @@ bool LoadTranslation(const std::string& name, const std::string& localeName) {
 }
 
 void UnloadTranslation() {
-  // The translator leaves the application's list when it goes.
-  delete Installed().data();
-  Installed() = nullptr;
+  // The translator leaves the application's list, if it is in one, when it goes.
+  delete Loaded();
+  Loaded() = nullptr;
 }
 
 std::string Translate(const char* context, const char* source) {
-  return FromDisplayText(QCoreApplication::translate(context, source));
+  const QTranslator* translator = Loaded();
+  if (translator == nullptr) return source;
+  const QString text = translator->translate(context, source);
+  return text.isEmpty() ? std::string(source) : FromDisplayText(text);
 }
 
 std::string WithArgs(const std::string& text, const std::vector<std::string>& args) {

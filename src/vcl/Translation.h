@@ -10,7 +10,8 @@
 // languages that has one, as Qt reads them from LANGUAGE, LC_ALL, LC_MESSAGES and LANG (glibc
 // need not know the locale). The C and POSIX locales, and every language without a translation,
 // keep the program's own texts. Replaces the translation loaded before; true when one is loaded.
-// Call it once the application object exists and before the windows are made.
+// Call it before the windows are made: before the application object too, so that the command
+// line speaks the user's language.
 bool LoadTranslation(const std::string& name);
 // The same for the locale named as LANG names it ("en_US.UTF-8", "C") instead of the user's.
 bool LoadTranslation(const std::string& name, const std::string& localeName);

@@ -2,12 +2,14 @@
 # The program's command line, run as a user runs it. With no display at all (no DISPLAY,
 # WAYLAND_DISPLAY or QT_QPA_PLATFORM): --help, --help-all and --version answer on stdout and exit
 # 0 (the help names --size-on-disk); a mistake, and -reverse, which Qt would apply to its own
-# drawing only, exit 1 with one line on stderr. On a private X server: the window opens in the
+# drawing only, exit 1 with one line on stderr; all of it in English under an English locale, in
+# Polish under a Polish one or one that names no language. On a private X server: the window opens in the
 # directory named (relative, through a link, after "--", beside --size-on-disk, among Qt's
 # options, one of them -display or --display=... naming the display); where that directory cannot
-# be opened, or lies on a share that does not answer (a FUSE file system that never answers,
-# mounted in mounts of the check's own), the window opens where the program was started, with one
-# line on stderr. Where the program starts is its current directory once it runs: it changes it
+# be opened, or lies on a share that does not answer in time (a FUSE file system that never
+# answers, or answers too slowly, mounted in mounts of the check's own), the window opens where the
+# program was started, with one line on stderr, and the program stays there also when that share
+# answers later. Where the program starts is its current directory once it runs: it changes it
 # only when the user picks a drive.
 #
 #   tests/cli/check-cli.sh PROGRAM VERSION [TEST_FUSE]  (the tests' own FUSE file system program)
@@ -34,13 +36,20 @@ ln -s ../target "$work/start/shortcut"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# answer NAME ARGS...: the program run with no display at all, from $work/start; its output in
-# $work/NAME.out and .err, its exit status in $status.
+# The program speaks the user's language: English where the locale asks for it (as below unless
+# said otherwise), else Polish, its own.
+export LANG=en_US.UTF-8
+unset LANGUAGE LC_ALL LC_MESSAGES
+
+# answer NAME ARGS...: the program run with no display at all, from $work/start, under the locale
+# $lang (LANG's, unless set for the call); its output in $work/NAME.out and .err, its exit status
+# in $status.
 answer() {
   local name=$1
   shift
   (cd "$work/start" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-    timeout 20 "$program" "$@") >"$work/$name.out" 2>"$work/$name.err" && status=0 || status=$?
+    LANG="${lang:-$LANG}" timeout 20 "$program" "$@") >"$work/$name.out" 2>"$work/$name.err" &&
+    status=0 || status=$?
 }
 
 for option in --version -v; do
@@ -84,6 +93,24 @@ answer two one two
 check "a second directory exits 1 (status $status)" [ "$status" -eq 1 ]
 check "a second directory is named on stderr" \
   [ "$(cat "$work/two.err")" = "varnelo: Unexpected argument 'two'." ]
+
+# Under a Polish locale, and one that names no language, the help and the mistakes are Polish.
+for lang in pl_PL.UTF-8 C.UTF-8; do
+  answer help --help
+  check "$lang: --help exits 0 (status $status)" [ "$status" -eq 0 ]
+  check "$lang: --help prints the usage in Polish" \
+    grep -qx "Użycie: $program \[opcje\] \[KATALOG\]" "$work/help.out"
+  check "$lang: --help names --size-on-disk in Polish" \
+    grep -q "^  --size-on-disk  Pokazuje każdy rozmiar jako miejsce" "$work/help.out"
+  check "$lang: --help names KATALOG" grep -q "^  KATALOG  " "$work/help.out"
+  answer unknown --no-such-option
+  check "$lang: an unknown option is named on stderr in Polish" \
+    [ "$(cat "$work/unknown.err")" = "varnelo: Nieznana opcja 'no-such-option'." ]
+  answer reverse -reverse
+  check "$lang: -reverse is refused in Polish" [ "$(cat "$work/reverse.err")" = \
+    "varnelo: Nieobsługiwana opcja 'reverse': okna są układane tylko od lewej do prawej." ]
+done
+unset lang
 
 start_x_server "$work"
 # started NAME ARGS...: starts the program from $work/start on the X server (with ARGS, which may
@@ -148,6 +175,27 @@ if mount_silent_share "$silent_fs" "$work/share"; then
     grep -qx "varnelo: remote: the disk does not answer" "$work/run.err"
 else
   echo "skipped: a share that does not answer (FUSE did not mount)"
+fi
+# A share that answers every request 0.8 s after it came: each name is looked up in time, but
+# opening the directory and entering it take longer than the deadline. The window opens where the
+# program was started (here under a Polish locale), and the program stays there also once the
+# share has answered.
+mkdir "$work/slow"
+if mount_test_share "$silent_fs" "$work/slow" directories --delay-ms 800; then
+  started run env LANG=pl_PL.UTF-8 "$program" "$work/slow/dir-00"
+  check "a slow share: the window opens" [ -n "$window" ]
+  check "a slow share: one line on stderr says in Polish that the disk does not answer" \
+    grep -qx "varnelo: $work/slow/dir-00: dysk nie odpowiada" "$work/run.err"
+  sleep 3  # until the share has answered what was asked
+  cwd=$(readlink "/proc/$app_pid/cwd" || true)
+  check "a slow share: the program stays where it was started (in $cwd)" [ "$cwd" = "$work/start" ]
+  kill -9 "$share_pid"
+  wait "$share_pid" 2>/dev/null || true
+  share_pid=""
+  stopped
+  umount -l "$work/slow" 2>/dev/null || true
+else
+  echo "skipped: a slow share (FUSE did not mount)"
 fi
 
 report

@@ -4,10 +4,14 @@
 // drive can be chosen at once, a report of the share is left with Escape, and the walk skips it.
 // And with a share that answers, but slowly: painting the window asks it nothing, Escape stops what
 // a report asks of it at once and the next report of it starts at once, a listing of it asks it
-// about no entry one by one, and asking for the same listing again joins the one under way.
+// about no entry one by one, and asking for the same listing again joins the one under way; the
+// process follows the drive chosen last once it answers, never one left meanwhile.
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -197,6 +201,74 @@ TEST_F(SlowShareTest, RepaintingTheListAndTheDriveBoxAsksTheShareNothing) {
   EXPECT_EQ(platform::DiskCallsOut(), 0) << "painting left calls out on the share";
   // Only a guard, for a loaded machine: painting that waited for the share took seconds.
   EXPECT_LT(took, 5 * kAnswerDelay) << "painting waited";
+  EXPECT_TRUE(exceptions.empty());
+}
+
+// A drive on a share whose root holds one file and that answers each request 300 ms after it
+// came, one at a time: later than the deadline, which the tests make short, so the share counts
+// as stuck while a call of it waits.
+class LateDriveTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    if (!testsupport::FuseMount::Available()) GTEST_SKIP() << "no FUSE device";
+    start = tree.Dir("drive/start");
+    share = tree.Dir("share");
+    shareMount = std::make_unique<testsupport::FuseMount>(
+        tree / "share", testsupport::FuseMode::UnansweredPoll, std::chrono::milliseconds(300));
+    ASSERT_TRUE(shareMount->Mounted()) << shareMount->Error() << " (run in mounts of its own)";
+    drives = {"/", drive, share};
+  }
+  void TearDown() override {
+    shareMount.reset();
+    WaitForDiskCalls();
+    Application->WaitForAbandonedWork();
+    MainWindowTest::TearDown();
+  }
+  static void WaitForDiskCalls() {
+    for (int i = 0; i < 3000 && platform::DiskCallsOut() > 0; ++i) QTest::qWait(10);
+  }
+  void Choose(int index) {
+    Form1->ComboBox1->SetItemIndex(index);
+    Form1->ComboBox1Change(Form1->ComboBox1);
+  }
+  // The process's current directory, as the kernel has it.
+  static std::string ProcessDirectory() {
+    char buffer[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/cwd", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+  }
+
+  const testsupport::ShortDiskTimings timings;
+  std::string start, share;
+  std::unique_ptr<testsupport::FuseMount> shareMount;
+};
+
+// Ten drive changes 0.3 s apart, every other one to the share, which is stuck by the end: the
+// process waits where it was and follows the window there once the share has answered. Choosing
+// the other drive brings it back at once, and nothing the share answers later moves it again.
+TEST_F(LateDriveTest, TheProcessFollowsTheDriveLastChosenOnceItAnswers) {
+  Start(start);
+  for (int i = 0; i < 10; ++i) {
+    Choose(i % 2 == 0 ? 1 : 2);
+    QTest::qWait(300);
+  }
+  ASSERT_EQ(Form1->CurrentDirectory(), share);
+  const std::string there = platform::WithoutClosingSlash(share);
+  for (int i = 0; i < 3000 && ProcessDirectory() != there; ++i) QTest::qWait(10);
+  EXPECT_EQ(ProcessDirectory(), there) << "the process stayed behind the window";
+
+  Choose(2);  // once more: the share is there already
+  Choose(1);
+  EXPECT_EQ(ProcessDirectory(), platform::WithoutClosingSlash(drive));
+  std::vector<std::string> seen;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] { seen.push_back(ProcessDirectory()); });
+  look.start(5);
+  WaitForDiskCalls();
+  look.stop();
+  EXPECT_EQ(ProcessDirectory(), platform::WithoutClosingSlash(drive));
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), there), 0) << "a late answer moved it back";
   EXPECT_TRUE(exceptions.empty());
 }
 

@@ -1,6 +1,7 @@
 // The start from a command line: the window opens in the directory named on it exactly as a start
 // from that directory does, and as a start without it where that directory cannot be opened.
 #include <cerrno>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "app/ProgramCommandLine.h"
+#include "platform/DiskCalls.h"
 #include "support/MainWindowTest.h"
+#include "vcl/Translation.h"
 
 namespace apptest {
 namespace {
@@ -141,12 +144,72 @@ TEST_F(CommandLineStartTest, TheHelpAndTheVersionEndTheStartBeforeAnyWindow) {
   EXPECT_EQ(StartWith(start, {"--version"}), 0);
   EXPECT_EQ(out.str(), std::string("Varnelo ") + kProgramVersion + "\n");
   EXPECT_EQ(StartWith(start, {"-platform", "offscreen", "--help"}), 0);
-  EXPECT_NE(out.str().find("[options] [DIR]"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("[opcje] [KATALOG]"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("--size-on-disk"), std::string::npos) << out.str();
   EXPECT_EQ(StartWith(start, {"--no-such-option", "sub"}), 1);
-  EXPECT_EQ(err.str(), "varnelo: Unknown option 'no-such-option'.\n");
+  EXPECT_EQ(err.str(), "varnelo: Nieznana opcja 'no-such-option'.\n");
   EXPECT_EQ(Form1, nullptr);
   EXPECT_EQ(platform::GetCurrentDir(), platform::WithoutClosingSlash(start));
+}
+
+// The help and every message of the command line speak the user's language: Polish, the
+// program's own, unless the locale asks for English; the descriptions of Qt's own options stay
+// Qt's.
+TEST_F(CommandLineStartTest, TheHelpAndTheMessagesAreInTheLocalesLanguage) {
+  const std::string start = tree.Dir("drive/start");
+  tree.Dir("drive/start/sub");
+  struct Language {
+    std::string Locale;
+    std::vector<std::string> Help;  // parts of --help-all
+    std::vector<std::string> Errors;
+  };
+  const std::vector<Language> languages = {
+      {"pl_PL.UTF-8",
+       {"Użycie: ", " [opcje] [KATALOG]\nPokazuje, ile miejsca na dysku zajmuje katalog.\n",
+        "\nOpcje:\n", "  -h, --help ", " Wyświetla pomoc o opcjach wiersza poleceń.\n",
+        " Wyświetla nazwę i wersję programu.\n", " The widget style: fusion, ...\n",
+        "\nArgumenty:\n  KATALOG ", " Katalog, w którym program się otwiera;"},
+       {"varnelo: Nieznana opcja 'x'.\n", "varnelo: Nieznane opcje: x, y.\n",
+        "varnelo: Brak wartości po '-style'.\n",
+        "varnelo: Nieoczekiwana wartość po '--size-on-disk'.\n",
+        "varnelo: Nieobsługiwana opcja 'reverse': okna są układane tylko od lewej do prawej.\n",
+        "varnelo: Nieoczekiwany argument 'two'.\n", "varnelo: sub: dysk nie odpowiada\n"}},
+      {"en_US.UTF-8",
+       {"Usage: ", " [options] [DIR]\nShows how much disk space a directory takes.\n",
+        "\nOptions:\n", "  -h, --help ", " Displays help on commandline options.\n",
+        " Displays version information.\n", " The widget style: fusion, ...\n",
+        "\nArguments:\n  DIR ", " The directory to start in;"},
+       {"varnelo: Unknown option 'x'.\n", "varnelo: Unknown options: x, y.\n",
+        "varnelo: Missing value after '-style'.\n",
+        "varnelo: Unexpected value after '--size-on-disk'.\n",
+        "varnelo: Unsupported option 'reverse': the windows are laid out from left to right "
+        "only.\n",
+        "varnelo: Unexpected argument 'two'.\n", "varnelo: sub: the disk does not answer\n"}},
+  };
+  const std::vector<std::vector<std::string>> mistakes = {
+      {"-x"}, {"-x", "-y"}, {"-style"}, {"--size-on-disk=yes"}, {"-reverse"}, {"one", "two"}};
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.Locale);
+    ASSERT_TRUE(LoadTranslation("varnelo", language.Locale) || language.Locale.rfind("pl", 0) == 0);
+    ASSERT_EQ(StartWith(start, {"--help-all"}), 0);
+    for (const std::string& line : language.Help)
+      EXPECT_NE(out.str().find(line), std::string::npos) << line << " in\n" << out.str();
+    EXPECT_EQ(out.str().rfind(language.Help[0], 0), 0u) << out.str();
+    std::vector<std::string> errors;
+    for (const std::vector<std::string>& mistake : mistakes) {
+      EXPECT_EQ(StartWith(start, mistake), 1);
+      errors.push_back(err.str());
+    }
+    // The start directory's disk with a call out past its deadline: it does not answer.
+    platform::DiskTicket stuck =
+        platform::BeginDiskCall(start, platform::DiskClock::now() - std::chrono::milliseconds(1));
+    ASSERT_EQ(StartWith(start, {"sub"}), std::nullopt);
+    stuck.Release();
+    errors.push_back(err.str());
+    CloseWindows();
+    EXPECT_EQ(errors, language.Errors);
+    UnloadTranslation();
+  }
 }
 
 }  // namespace

@@ -109,6 +109,69 @@ TEST_F(DiskWaitTest, AListingThatDoesNotAnswerInTimeShowsUpOnlyAndFillsWhenItAns
   EXPECT_TRUE(exceptions.empty());
 }
 
+// While a listing waits for its disk, the list shows "..", as every list begins, not nothing.
+TEST_F(DiskWaitTest, DotDotShowsAtOnceWhileAListingWaits) {
+  const std::string start = tree.Dir("drive/start");
+  tree.Dir("drive/start/slow/a");
+  Start(start);
+  Form1->CheckBox1->SetChecked(false);
+  const std::string slow = start + "slow/";
+  HeldOpening opening(slow);
+  std::vector<std::string> meanwhile = {"not seen"};
+  WhenReady([&] { return opening.Opened(slow) > 0; }, [&] { meanwhile = ListEntries(); });
+  DoubleClickRow(IndexOf("slow"));
+  EXPECT_EQ(meanwhile, std::vector<std::string>{".."});
+  EXPECT_EQ(ListEntries(), std::vector<std::string>{".."});
+  opening.Release();
+  ASSERT_TRUE(Eventually([&] { return ListEntries().size() == 2; }));
+  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"..", "a"}));
+  EXPECT_TRUE(exceptions.empty());
+}
+
+// A listing that answers late keeps what the user selected meanwhile (by name), and selects ".."
+// where nothing is selected that it holds: at a drive root whose listing is stuck, Enter on ".."
+// leaves nothing selected, and once the listing comes, Ctrl+D measures the root.
+TEST_F(DiskWaitTest, ALateListingKeepsTheUsersSelectionOrSelectsDotDot) {
+  const std::string start = tree.Dir("drive/start");
+  tree.File("drive/start/one/f", 10);
+  Start(start);
+  Form1->CheckBox1->SetChecked(false);
+  {
+    HeldOpening opening(drive);
+    Form1->ComboBox1->SetItemIndex(1);
+    Form1->ComboBox1Change(Form1->ComboBox1);
+    ASSERT_EQ(ListEntries(), std::vector<std::string>{".."});
+    PressOnList(Qt::Key_Return);  // ".." of the root: the root again, nothing to select
+    ASSERT_EQ(Form1->CurrentDirectory(), drive);
+    ASSERT_EQ(Form1->ListBox1->ItemIndex(), -1);
+    opening.Release();
+    ASSERT_TRUE(Eventually([&] { return ListEntries().size() == 2; }));
+  }
+  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"..", "start"}));
+  EXPECT_EQ(Form1->ListBox1->ItemIndex(), 0);
+  PressOnList(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Form1->Label8->Caption(), drive) << "Ctrl+D measured the root";
+
+  // Going up into a directory whose listing is stuck: the directory just left is to be selected,
+  // but the user selects ".." meanwhile, and the late listing keeps that.
+  DoubleClickRow(IndexOf("start"));
+  DoubleClickRow(IndexOf("one"));
+  ASSERT_EQ(Form1->CurrentDirectory(), start + "one/");
+  {
+    HeldOpening opening(start);
+    DoubleClickRow(0);
+    ASSERT_EQ(Form1->CurrentDirectory(), start);
+    ASSERT_EQ(ListEntries(), std::vector<std::string>{".."});
+    ASSERT_EQ(Form1->ListBox1->ItemIndex(), -1) << "one is not listed yet";
+    ClickRow(0);
+    opening.Release();
+    ASSERT_TRUE(Eventually([&] { return ListEntries().size() == 2; }));
+  }
+  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"..", "one"}));
+  EXPECT_EQ(Form1->ListBox1->ItemIndex(), 0) << "the user's selection";
+  EXPECT_TRUE(exceptions.empty());
+}
+
 // While a report measures, the header follows what the walk has counted so far: held on the way
 // into a subdirectory, the walk has counted the target's own file.
 TEST_F(DiskWaitTest, AReportShowsWhatItHasCountedSoFar) {

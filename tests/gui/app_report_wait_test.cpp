@@ -439,5 +439,91 @@ TEST_F(ReportWaitTest, APaneSwitchedOnStaysBlankUntilItsReportsFiguresArrive) {
   EXPECT_EQ(Form1->StringGrid1->Cells(0, 1), "z");
 }
 
+// What the three panes show, cell by cell and point by point, with the grid's current and top rows.
+struct PanesShown {
+  std::vector<std::string> Pie, Grid, Bars;
+  int GridRow = 0, GridTopRow = 0;
+  bool operator==(const PanesShown&) const = default;
+};
+PanesShown ShownInPanes() {
+  PanesShown shown;
+  for (int i = 0; i < Form1->Series1->Count(); ++i)
+    shown.Pie.push_back(Form1->Series1->Labels(i) + std::to_string(Form1->Series1->PieValue(i)));
+  for (int row = 0; row < Form1->StringGrid1->RowCount(); ++row)
+    shown.Grid.push_back(Form1->StringGrid1->Cells(0, row) + "|" +
+                         Form1->StringGrid1->Cells(1, row));
+  for (int i = 0; i < Form1->Series2->Count(); ++i)
+    shown.Bars.push_back(Form1->Series2->Labels(i) + " " + Form1->BarSizeText(i));
+  shown.GridRow = Form1->StringGrid1->Row();
+  shown.GridTopRow = Form1->StringGrid1->TopRow();
+  return shown;
+}
+std::ostream& operator<<(std::ostream& out, const PanesShown& shown) {
+  for (const auto* part : {&shown.Pie, &shown.Grid, &shown.Bars}) {
+    out << "[";
+    for (const std::string& line : *part) out << line << "; ";
+    out << "] ";
+  }
+  return out << "row " << shown.GridRow << " top " << shown.GridTopRow;
+}
+
+// While a report's running figures show, the panes it will refill show nothing of the directory
+// measured before; Escape brings back exactly what they showed, the grid's current row and its
+// scrolling too.
+TEST_F(ReportWaitTest, PanesAreBlankBesideARunningReportAndComeBackAfterEscape) {
+  const std::string dir = tree.Dir("drive/start");
+  for (int i = 0; i < 40; ++i) tree.File("drive/start/first/d" + std::to_string(10 + i) + "/f", i);
+  tree.File("drive/start/second/z/f", 30);
+  Start(dir);
+  SetDiskSpace(100000, 500);
+  SetViews(true, true, true);
+  ClickRow(1);  // Auto: first/, 40 rows and bars
+  ASSERT_EQ(Form1->StringGrid1->Cells(0, 40), "d49");
+  Form1->StringGrid1->SetRow(30);
+  Form1->StringGrid1->SetTopRow(20);
+  const PanesShown before = ShownInPanes();
+  ASSERT_EQ(before.Pie.size(), 2u);
+  ASSERT_EQ(before.Bars.size(), 40u);
+  ASSERT_EQ(before.GridTopRow, 20);
+
+  PanesShown running;
+  HeldWalk walk([&](HeldWalk&) {
+    WhenReady([&] { return Form1->Label8->Caption() == dir + "second/"; },
+              [&] {
+                running = ShownInPanes();
+                queuedinput::Key(Form1->windowHandle(), Qt::Key_Escape, "\x1b");
+              });
+  });
+  ClickRow(2);  // Auto: second/, held before its walk
+  ASSERT_TRUE(Application->StoppedByUser());
+  EXPECT_TRUE(running.Pie.empty()) << running;
+  EXPECT_EQ(running.Grid, (std::vector<std::string>{"Nazwa podkatalogu|Rozmiar", "|"}));
+  EXPECT_TRUE(running.Bars.empty()) << running;
+  EXPECT_EQ(ShownInPanes(), before);
+  EXPECT_TRUE(exceptions.empty());
+}
+
+// A pane switched on while the report it asks for does nothing (".." below a drive root) shows
+// nothing of a directory other than the one the header names.
+TEST_F(ReportWaitTest, APaneSwitchedOnBesideAReportThatDoesNothingShowsNoOtherDirectory) {
+  const std::string dir = tree.Dir("drive/start");
+  tree.File("drive/start/a/f", 5);
+  tree.File("drive/start/b/f", 8);
+  Start(dir);
+  SetDiskSpace(1000, 500);
+  ClickRow(1);  // Auto: a/ in the pie
+  ASSERT_EQ(Form1->Series1->PieValue(0), 5);
+  SetViews(false, false, false);
+  ClickRow(2);  // b/: the header alone
+  ASSERT_EQ(Form1->Label8->Caption(), dir + "b/");
+  ClickRow(0);  // "..": nothing to measure below a drive root
+  SetViews(true, true, true);
+  EXPECT_EQ(Form1->Label8->Caption(), dir + "b/");
+  EXPECT_TRUE(ShownInPanes().Pie.empty()) << ShownInPanes();
+  EXPECT_TRUE(ShownInPanes().Bars.empty()) << ShownInPanes();
+  EXPECT_EQ(Form1->StringGrid1->Cells(0, 1), "");
+  EXPECT_TRUE(exceptions.empty());
+}
+
 }  // namespace
 }  // namespace apptest

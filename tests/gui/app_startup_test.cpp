@@ -207,23 +207,22 @@ TEST_F(MainWindowTest, DrivesGetTheNumbersOfTheirLettersAndAnythingElseZero) {
   for (int i = 0; i < static_cast<int>(numbers.size()); ++i) {
     EXPECT_EQ(Form1->DriveNumber(i), numbers[i]) << drives[i];
   }
-  for (int i = static_cast<int>(numbers.size()); i < TForm1::kMaxDrives; ++i) {
-    ASSERT_EQ(Form1->DriveNumber(i), 0) << i;
-  }
+  EXPECT_EQ(Form1->DriveNumber(static_cast<int>(numbers.size())), 0) << "past the drives";
   EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 9) << "the drive of the start directory";
 }
 
-TEST_F(MainWindowTest, MoreDrivesThanTheTableHoldsTakeOnlyTheFirst255) {
+// However many drives the machine has, the drive box holds them all, each with its number, and
+// the last can be chosen.
+TEST_F(MainWindowTest, TheDriveBoxHoldsEveryDriveHoweverMany) {
   drives.clear();
   for (int i = 0; i < 300; ++i)
     drives.push_back(i % 3 == 0 ? "C:\\" : "/mnt/d" + std::to_string(i) + "/");
-  drives.push_back(drive);  // the start drive is past the table: no drive is selected
-  const std::string dir = tree.Dir("drive/start");
+  const std::string dir = tree.Dir("drive/start");  // on none of them: no drive is selected
   tree.File("drive/start/x/f", 4);
   Start(dir);
-  ASSERT_EQ(Form1->ComboBox1->Items()->Count(), 255);
-  EXPECT_EQ(Form1->ComboBox1->Items()->Strings(254), "/mnt/d254/");
-  for (int i = 0; i < TForm1::kMaxDrives; ++i) {
+  ASSERT_EQ(Form1->ComboBox1->Items()->Count(), 300);
+  EXPECT_EQ(Form1->ComboBox1->Items()->Strings(299), "/mnt/d299/");
+  for (int i = 0; i < 300; ++i) {
     ASSERT_EQ(Form1->DriveNumber(i), i % 3 == 0 ? 3 : 0) << i;
   }
   EXPECT_EQ(Form1->ComboBox1->ItemIndex(), -1);
@@ -240,6 +239,16 @@ TEST_F(MainWindowTest, MoreDrivesThanTheTableHoldsTakeOnlyTheFirst255) {
   ClickRow(1);
   EXPECT_EQ(asked, std::vector<int>{0});
   EXPECT_EQ(Form1->Label11->Caption(), "1.00 %");
+
+  // End in the drive box chooses the last drive.
+  Form1->ComboBox1->activateWindow();
+  Form1->ComboBox1->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  QTest::keyClick(Form1->ComboBox1, Qt::Key_End);
+  EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 299);
+  EXPECT_EQ(Form1->CurrentDirectory(), "/mnt/d299/");
+  EXPECT_EQ(Form1->Edit1->Text(), "/mnt/d299/");
+  EXPECT_EQ(ListEntries(), std::vector<std::string>{".."});
   EXPECT_TRUE(exceptions.empty());
 }
 

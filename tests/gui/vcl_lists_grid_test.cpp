@@ -84,6 +84,29 @@ TEST_F(GridTest, RowCountCountsTheHeaderRowAndRowStartsAtTheFirstDataRow) {
   EXPECT_EQ(grid->Cols(0)->Count(), 6);
 }
 
+// TopRow is the first row scrolled into view below the header; setting it scrolls there, as far
+// as the rows below allow, and out-of-range rows are refused.
+TEST_F(GridTest, TopRowIsTheFirstRowInViewAndScrollsTheGrid) {
+  std::vector<std::string> names, sizes;
+  for (int i = 0; i < 30; ++i) {
+    names.push_back("d" + std::to_string(i));
+    sizes.push_back("1 B");
+  }
+  Fill(names, sizes);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->TopRow(), 1);
+  grid->SetTopRow(12);
+  EXPECT_EQ(grid->TopRow(), 12);
+  EXPECT_EQ(grid->Row(), 1) << "the current row stays";
+  grid->SetTopRow(30);  // the last: only as far as a full page allows
+  EXPECT_GT(grid->TopRow(), 12);
+  EXPECT_LT(grid->TopRow(), 30);
+  grid->SetTopRow(1);
+  EXPECT_EQ(grid->TopRow(), 1);
+  EXPECT_THROW(grid->SetTopRow(0), Exception);
+  EXPECT_THROW(grid->SetTopRow(31), Exception);
+}
+
 TEST_F(GridTest, ColumnAppendFillsTheFirstEmptyCellAndStoresEmptyTextAsABlank) {
   grid->SetRowCount(4);
   TStrings* col = grid->Cols(0);

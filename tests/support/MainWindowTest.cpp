@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/ProcessDirectory.h"
+
 namespace apptest {
 
 void MainWindowTest::SetUp() {
@@ -29,6 +31,9 @@ void MainWindowTest::TearDown() {
   platform::SetDriveOverrides({});
   platform::SetLocaleOverride("");
   Application->ExceptionSink = nullptr;
+  // Back where the test began, asked as the window asks for its drives: a change the window
+  // asked for that still waits on a disk never moves the process afterwards, into a tree gone.
+  platform::FollowCurrentDir(platform::RequestCurrentDir(oldCwd));
   ASSERT_EQ(::chdir(oldCwd), 0);
 }
 

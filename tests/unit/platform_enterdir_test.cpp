@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -157,6 +158,43 @@ TEST_F(EnterDirectoryTest, ALinkIntoAShareThatDoesNotAnswerLeavesTheLinksOwnDisk
   ASSERT_TRUE(result.has_value());
   if (*result == "-") GTEST_SKIP() << "no FUSE file system may be mounted here";
   EXPECT_EQ(*result, "the disk does not answer, here free, share stuck in start");
+}
+
+// A share that answers every request, one at a time, after a delay. Where the whole of entering
+// one of its directories takes longer than the deadline, the program says that the disk does not
+// answer, and the process stays where it was also once the share has answered; where it takes
+// less, the process is there.
+TEST_F(EnterDirectoryTest, ADirectoryWhoseDiskAnswersTooLateIsNotEnteredLater) {
+  const auto result = testsupport::RunInChildWithin(std::chrono::seconds(60), [&] {
+    if (!testsupport::EnterPrivateMountNamespace()) return std::string("-");
+    platform::SetDriveOverrides({.MountInfo = [] { return MountTable(); }});
+    const testsupport::ShortDiskTimings timings;
+    if (!testsupport::FuseMount::Available()) return std::string("-");
+    std::string outcome;
+    // Each name is looked up well within the deadline; opening the directory and the change of
+    // directory after it take two of the 80 ms answers, and the close between them one more.
+    for (const int delay : {20, 80}) {
+      const std::string dir = tree.Dir("share" + std::to_string(delay));
+      testsupport::FuseMount share(platform::WithoutClosingSlash(dir),
+                                   testsupport::FuseMode::Directories,
+                                   std::chrono::milliseconds(delay));
+      if (!share.Mounted()) return std::string("-");
+      if (::chdir(start.c_str()) != 0) return std::string("no way back");
+      const platform::EnteredDirectory entered =
+          platform::EnterDirectory(dir + testfuse::kShareDirectoryPrefix + "00");
+      // Until the share has answered every call still out on it (bounded).
+      for (int i = 0; i < 1000 && platform::DiskCallsOut() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      outcome += std::to_string(delay) + " ms: " + (entered.Entered ? "entered" : entered.Failure) +
+                 " in " + platform::LastName(platform::GetCurrentDir()) + "\n";
+      if (::chdir(start.c_str()) != 0) return std::string("no way back");
+    }
+    return outcome;
+  });
+  ASSERT_TRUE(result.has_value());
+  if (*result == "-") GTEST_SKIP() << "no FUSE file system may be mounted here";
+  EXPECT_EQ(*result, std::string("20 ms: entered in ") + testfuse::kShareDirectoryPrefix +
+                         "00\n80 ms: the disk does not answer in start\n");
 }
 
 }  // namespace

@@ -29,13 +29,14 @@ struct Reading {
   bool Fast = false;  // the program's switch
 };
 
-Reading Read(std::vector<std::string> arguments, const std::string& program = "/opt/bin/tool") {
+Reading Read(std::vector<std::string> arguments, const std::string& program = "/opt/bin/tool",
+             const TCommandLineInfo& info = kInfo) {
   arguments.insert(arguments.begin(), program);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   std::ostringstream out, err;
-  TCommandLine line(static_cast<int>(arguments.size()), argv.data(), kInfo, out, err);
+  TCommandLine line(static_cast<int>(arguments.size()), argv.data(), info, out, err);
   Reading reading{line.ExitStatus(), line.Argument(), {}, out.str(), err.str(), line.IsSet("fast")};
   EXPECT_FALSE(line.IsSet("slow")) << "no such switch";
   for (int i = 0; i < line.ToolkitArgc(); ++i) reading.Toolkit.emplace_back(line.ToolkitArgv()[i]);
@@ -184,6 +185,47 @@ TEST(CommandLine, AMistakeEndsWithStatusOneAndOneLineOnStandardError) {
     EXPECT_EQ(reading.Err, message);
     EXPECT_EQ(reading.Out, "");
   }
+}
+
+// The program gives the command line's words in its own language; the parser's help and mistakes
+// take them (only the descriptions of the toolkit's own options stay).
+TEST(CommandLine, TheHelpAndTheMistakesTakeTheProgramsWords) {
+  TCommandLineInfo info = kInfo;
+  info.Texts = {.Usage = "Uso: %1",
+                .OptionsMarker = "[opciones]",
+                .Options = "Opciones:",
+                .Arguments = "Argumentos:",
+                .HelpOption = "Muestra la ayuda.",
+                .HelpAllOption = "Muestra la ayuda con las opciones de Qt.",
+                .VersionOption = "Muestra la versión.",
+                .UnknownOption = "Opción desconocida '%1'.",
+                .UnknownOptions = "Opciones desconocidas: %1.",
+                .MissingValue = "Falta el valor tras '%1'.",
+                .UnexpectedValue = "Valor inesperado tras '%1'.",
+                .UnexpectedArgument = "Argumento inesperado '%1'.",
+                .MirrorRefused = "Opción no admitida '%1'."};
+  const Reading help = Read({"--help-all"}, "/opt/bin/tool", info);
+  EXPECT_EQ(help.Out.rfind("Uso: /opt/bin/tool [opciones] [DIR]\nLooks at a directory.\n", 0), 0u)
+      << help.Out;
+  for (const char* part : {"\nOpciones:\n", "  -h, --help ", " Muestra la ayuda.\n",
+                           " Muestra la ayuda con las opciones de Qt.\n", " Muestra la versión.\n",
+                           " The widget style: fusion, ...\n", "\nArgumentos:\n  DIR "})
+    EXPECT_NE(help.Out.find(part), std::string::npos) << part << " in\n" << help.Out;
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--bogus"}, "tool: Opción desconocida 'bogus'.\n"},
+      {{"-x", "-y"}, "tool: Opciones desconocidas: x, y.\n"},
+      {{"-platform"}, "tool: Falta el valor tras '-platform'.\n"},
+      {{"--fast=yes"}, "tool: Valor inesperado tras '--fast'.\n"},
+      {{"-reverse"}, "tool: Opción no admitida 'reverse'.\n"},
+      {{"one", "two"}, "tool: Argumento inesperado 'two'.\n"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const Reading reading = Read(arguments, "/opt/bin/tool", info);
+    EXPECT_EQ(reading.Status, 1) << message;
+    EXPECT_EQ(reading.Err, message);
+  }
+  // Read again with the toolkit's own words: nothing of the program's stays behind.
+  EXPECT_EQ(Read({"--bogus"}).Err, "tool: Unknown option 'bogus'.\n");
 }
 
 }  // namespace
