@@ -6,6 +6,8 @@
 // a report asks of it at once and the next report of it starts at once, a listing of it asks it
 // about no entry one by one, and asking for the same listing again joins the one under way; the
 // process follows the drive chosen last once it answers, never one left meanwhile.
+// Only the first test waits for the program's own deadline; the slow shares answer in tens of
+// milliseconds, and what their tests allow is counted in answers.
 #include <QTest>
 #include <QTimer>
 
@@ -91,11 +93,12 @@ TEST_F(DeadShareTest, ChoosingTheShareKeepsTheWindowPaintedAndLetsAnotherDriveBe
   WindowPaintCounter paints(Form1);
   EventCounter exposes(Form1->windowHandle(), QEvent::Expose);
   int paintsMeanwhile = 0, exposesMeanwhile = 0;
-  QTimer::singleShot(500, [&] {
+  // Each timer here goes with the window, so that none outlives its test.
+  QTimer::singleShot(500, Form1, [&] {
     paints.count = 0;
     queuedinput::Expose(Form1->windowHandle());
     Form1->Label1->update();
-    QTimer::singleShot(500, [&] {
+    QTimer::singleShot(500, Form1, [&] {
       paintsMeanwhile = paints.count;
       exposesMeanwhile = exposes.count;
     });
@@ -148,11 +151,11 @@ TEST_F(DeadShareTest, AReportOfTheSharesRootIsLeftWithEscape) {
   EXPECT_TRUE(exceptions.empty());
 }
 
-// A share that answers each request 200 ms after it came, one at a time, as the start directory
+// A share that answers each request 100 ms after it came, one at a time, as the start directory
 // and a drive. It holds testfuse::kShareDirectories empty directories.
 class SlowShareTest : public MainWindowTest {
  protected:
-  static constexpr auto kAnswerDelay = std::chrono::milliseconds(200);
+  static constexpr auto kAnswerDelay = std::chrono::milliseconds(100);
 
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -199,7 +202,8 @@ TEST_F(SlowShareTest, RepaintingTheListAndTheDriveBoxAsksTheShareNothing) {
   const Clock::duration took = Clock::now() - began;
   EXPECT_EQ(testsupport::ThreadsStarted() - threadsBefore, 0) << "painting started threads";
   EXPECT_EQ(platform::DiskCallsOut(), 0) << "painting left calls out on the share";
-  // Only a guard, for a loaded machine: painting that waited for the share took seconds.
+  // Only a guard, for a loaded machine: painting that waited for the share took an answer's time
+  // for each row shown.
   EXPECT_LT(took, 5 * kAnswerDelay) << "painting waited";
   EXPECT_TRUE(exceptions.empty());
 }
@@ -278,6 +282,8 @@ TEST_F(LateDriveTest, TheProcessFollowsTheDriveLastChosenOnceItAnswers) {
 class SlowTreeShareTest : public MainWindowTest {
  protected:
   static constexpr std::size_t kRows = testfuse::kTreeDirectories + 1;  // and ".."
+  // How long the share takes to answer each request, as a slow share does.
+  static constexpr auto kAnswerDelay = std::chrono::milliseconds(40);
 
   void Mount(const testsupport::FuseAnswers& answers) {
     share = tree.Dir("share");
@@ -323,26 +329,27 @@ class SlowTreeShareTest : public MainWindowTest {
 };
 
 // Escape during a report of a directory of the share (its 40 files, each a stat that waits for
-// the share): the share is asked nothing more a second after Escape, and a report of another
-// directory of the share, asked for right after, starts at once: its running figures come.
+// the share, 80 answers in all): the share is asked nothing more ten answers after Escape, and a
+// report of another directory of the share, asked for right after, starts at once: its running
+// figures come.
 TEST_F(SlowTreeShareTest, EscapeStopsTheSharesRequestsAndTheNextReportStartsAtOnce) {
-  Mount({.Delay = std::chrono::milliseconds(200), .Parallel = true});
+  Mount({.Delay = kAnswerDelay, .Parallel = true});
   const SoonRunningFigures soonFigures;
   Start(share);
   ASSERT_TRUE(WaitForTheListing(std::chrono::seconds(60))) << "the share's listing never came";
   ASSERT_TRUE(Form1->CheckBox1->Checked());
   Clock::time_point escaped;
-  QTimer::singleShot(1000, [&] {
+  // Each timer here goes with the window: none outlives the test to press Escape in another.
+  QTimer::singleShot(std::chrono::milliseconds(6 * kAnswerDelay), Form1, [&] {
     escaped = Clock::now();
     queuedinput::Key(Form1->windowHandle(), Qt::Key_Escape, "\x1b");
   });
   ClickRow(1);  // Auto: the report of dir-00 runs until Escape
   ASSERT_TRUE(Application->StoppedByUser());
   ASSERT_NE(escaped, Clock::time_point());
-  QTest::qWait(1500);
-  const std::vector<testsupport::FuseRequest> late =
-      RequestsSince(escaped + std::chrono::seconds(1));
-  EXPECT_TRUE(late.empty()) << Describe(late) << " came more than a second after Escape";
+  QTest::qWait(static_cast<int>((15 * kAnswerDelay).count()));
+  const std::vector<testsupport::FuseRequest> late = RequestsSince(escaped + 10 * kAnswerDelay);
+  EXPECT_TRUE(late.empty()) << Describe(late) << " came more than ten answers after Escape";
 
   std::optional<Clock::duration> figuresCame;
   const Clock::time_point asked = Clock::now();
@@ -355,22 +362,24 @@ TEST_F(SlowTreeShareTest, EscapeStopsTheSharesRequestsAndTheNextReportStartsAtOn
   });
   poll.start(20);
   // Bounded: a report held up by the stopped one would show nothing for many seconds.
-  QTimer::singleShot(8000,
+  QTimer::singleShot(8000, Form1,
                      [&] { queuedinput::Key(Form1->windowHandle(), Qt::Key_Escape, "\x1b"); });
   ClickRow(2);  // the report of dir-01
   poll.stop();
   ASSERT_TRUE(figuresCame) << "the next report showed no file counted within 8 s";
-  EXPECT_LT(*figuresCame, std::chrono::seconds(2))
+  // A few answers' time, and less than the program's deadline or stop grace, which a report held
+  // up behind the stopped one would wait out.
+  EXPECT_LT(*figuresCame, 25 * kAnswerDelay)
       << "its first figures came after "
       << std::chrono::duration_cast<std::chrono::milliseconds>(*figuresCame).count() << " ms";
   EXPECT_TRUE(exceptions.empty());
 }
 
-// The listing of the share's root, of 40 subdirectories at half a second per request, takes a
-// few requests: the listing tells each entry's type, and the mount table which entries are mount
-// points, so no entry is asked about.
+// The listing of the share's root, of 40 subdirectories, takes a few requests: the listing tells
+// each entry's type, and the mount table which entries are mount points, so no entry is asked
+// about.
 TEST_F(SlowTreeShareTest, AListingAsksTheShareAboutNoEntryItTellsOf) {
-  Mount({.Delay = std::chrono::milliseconds(500)});
+  Mount({.Delay = kAnswerDelay});
   const Clock::time_point started = Clock::now();
   Start(share);
   ASSERT_TRUE(WaitForTheListing(std::chrono::seconds(60))) << "the share's listing never came";
@@ -386,11 +395,11 @@ TEST_F(SlowTreeShareTest, AListingAsksTheShareAboutNoEntryItTellsOf) {
   EXPECT_TRUE(exceptions.empty());
 }
 
-// A listing that is late (the share answers every request in 150 ms, the deadline is 200 ms) and
+// A listing that is late (the share answers every request in 120 ms, the deadline is 200 ms) and
 // the same directory asked for again meanwhile (Enter on ".." at the share's root): the second
 // waits for the first listing, which fills the list, instead of listing the share again.
 TEST_F(SlowTreeShareTest, AskingForAListingUnderWayJoinsIt) {
-  Mount({.Delay = std::chrono::milliseconds(150)});
+  Mount({.Delay = std::chrono::milliseconds(120)});
   const testsupport::ShortDiskTimings timings;
   Start(share);
   ASSERT_EQ(ListEntries(), std::vector<std::string>{".."}) << "the listing came in time";

@@ -50,10 +50,12 @@ inline std::string Hex(QRgb rgb) {
 inline int Lightness(QRgb rgb) {
   return qGray(rgb);
 }
-// Saves a picture for a person to look at (three times enlarged beside it).
+// Saves a picture for a person to look at (three times enlarged beside it), with zlib's quickest
+// compression (quality 80 is level 1): the default level took a sixth of the window tests' time.
 inline void SaveForViewing(const QImage& image, const std::string& name) {
-  image.save(QString::fromStdString("/tmp/" + name));
-  image.scaled(image.size() * 3).save(QString::fromStdString("/tmp/x3-" + name));
+  constexpr int kQuickPng = 80;
+  image.save(QString::fromStdString("/tmp/" + name), "PNG", kQuickPng);
+  image.scaled(image.size() * 3).save(QString::fromStdString("/tmp/x3-" + name), "PNG", kQuickPng);
 }
 
 }  // namespace apptest

@@ -20,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kNames = 300000;
+constexpr int kNames = 150000;
 
 // The process's anonymous resident memory, in MB: what its allocations hold in memory.
 double ResidentMegabytes() {
@@ -77,9 +77,9 @@ TEST(ListMemoryChild, DISABLED_GoesBackToWhereItWas) {
     list->repaint();
     ASSERT_EQ(list->Items()->Count(), kNames + 1);
     const double holding = ResidentMegabytes();
-    // The names' bytes and a string for each: about 12 MB; a widget item of its own for each
-    // name took about 90 MB.
-    EXPECT_LT(holding - before, 40) << "round " << round;
+    // The names' bytes and a string for each: about 6 MB; a widget item of its own for each
+    // name took about 45 MB.
+    EXPECT_LT(holding - before, 20) << "round " << round;
 
     list->Items()->Clear();  // the list leaves the directory
     list->Items()->Add("..");
@@ -87,7 +87,9 @@ TEST(ListMemoryChild, DISABLED_GoesBackToWhereItWas) {
     const double after = ResidentMegabytes();
     std::printf("round %d: %.0f MB before, %.0f MB holding the names, %.0f MB after\n", round,
                 before, holding, after);
-    EXPECT_LT(after - before, 10) << "round " << round;
+    // What glibc keeps of the names unless told to give it back: 10 MB and more from the second
+    // round on.
+    EXPECT_LT(after - before, 5) << "round " << round;
   }
 }
 

@@ -45,10 +45,12 @@ inline std::string Hex(QRgb rgb) {
   return QColor(rgb).name().toStdString();
 }
 
-// Saves a picture for a human to look at.
+// Saves a picture for a human to look at (three times enlarged beside it), with zlib's quickest
+// compression (quality 80 is level 1).
 inline void SaveForViewing(const QImage& image, const char* name) {
-  image.save(QString("/tmp/") + name);
-  image.scaled(image.size() * 3).save(QString("/tmp/x3-") + name);
+  constexpr int kQuickPng = 80;
+  image.save(QString("/tmp/") + name, "PNG", kQuickPng);
+  image.scaled(image.size() * 3).save(QString("/tmp/x3-") + name, "PNG", kQuickPng);
 }
 
 }  // namespace vcltest

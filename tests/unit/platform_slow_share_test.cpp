@@ -1,12 +1,13 @@
 // The directory search and the walk on a share that is alive but slow (the tests' own FUSE file
 // system answering each request a while after it came, many at once): a listing asks about the
 // entries it must ask about all at once and about none whose kind it tells; a walk told to stop
-// asks the share nothing more a second later, in none of its threads, and while it finishes the
+// asks the share nothing more soon after, in none of its threads, and while it finishes the
 // requests it had out the share is free; a walk stopped while the share no longer answers leaves
 // the share stuck, so that nothing more is asked of it.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,6 +36,24 @@ using testsupport::FuseMount;
 using testsupport::FuseRequest;
 
 constexpr auto kWatchdog = std::chrono::seconds(90);
+// How long the share takes to answer each request: far longer than a local disk (AskEach calls in
+// helpers after 2 ms), and short enough that a walk of the share's 1,600 files, a stat each, stays
+// short in a test.
+constexpr auto kAnswerDelay = 10ms;
+
+// Soon after a stop: thirty answers' time. A walk that finished the directories it was in would
+// ask on for several hundred milliseconds.
+constexpr auto kSoon = 30 * kAnswerDelay;
+
+// Looks at `done` every few milliseconds until it holds; false when `limit` passed first.
+bool WaitUntil(const std::function<bool()>& done, Clock::duration limit = 10s) {
+  const Clock::time_point until = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
 
 // Runs `check` in a child with the share of a tree mounted at tree/share as `answers` says.
 std::string WithShare(const testsupport::TempTree& tree, const FuseAnswers& answers,
@@ -87,7 +106,7 @@ TEST(SlowShare, AListingWithoutTypesAsksAboutItsEntriesAllAtOnce) {
   testsupport::TempTree tree;
   tree.Dir("share");
   const std::string seen = WithShare(
-      tree, {.Delay = 50ms, .Parallel = true, .Untyped = true},
+      tree, {.Delay = kAnswerDelay, .Parallel = true, .Untyped = true},
       [](FuseMount& share, const std::string& path) {
         const std::string kinds = Kinds(path, platform::DirSearch::Detail::Kinds);
         const std::vector<FuseRequest> asked = share.Requests();
@@ -104,7 +123,8 @@ TEST(SlowShare, AListingAsksNothingAboutFilesUnlessTheirSizesAreWanted) {
   testsupport::TempTree tree;
   tree.Dir("share");
   const std::string seen = WithShare(
-      tree, {.Delay = 50ms, .Parallel = true}, [](FuseMount& share, const std::string& path) {
+      tree, {.Delay = kAnswerDelay, .Parallel = true},
+      [](FuseMount& share, const std::string& path) {
         const std::string dir = path + "dir-00/";
         std::string out = Kinds(dir, platform::DirSearch::Detail::Kinds);
         out +=
@@ -123,41 +143,48 @@ TEST(SlowShare, AListingAsksNothingAboutFilesUnlessTheirSizesAreWanted) {
 }
 
 // The walk of the share's root with eight threads, told to stop while several of them are at work
-// below it: it returns within a second, and no request comes to the share a second after the stop.
-TEST(SlowShare, AWalkToldToStopAsksTheShareNothingMoreASecondLaterInAnyThread) {
+// below it, each in a directory of 40 files (two requests each, 800 ms of answers): it returns
+// soon, and no request comes to the share soon after the stop.
+TEST(SlowShare, AWalkToldToStopAsksTheShareNothingMoreSoonAfterInAnyThread) {
   testsupport::TempTree tree;
   tree.Dir("share");
   const std::string seen = WithShare(
-      tree, {.Delay = 50ms, .Parallel = true}, [](FuseMount& share, const std::string& path) {
+      tree, {.Delay = kAnswerDelay, .Parallel = true},
+      [](FuseMount& share, const std::string& path) {
         std::atomic<bool> cancel{false}, walked{false};
-        platform::WalkProgress progress;
         Clock::time_point stopped;
         std::thread stopper([&] {
-          // Until several directories below the root are under way, on several threads.
-          while (!walked && progress.Snapshot().Dirs < 4) std::this_thread::sleep_for(10ms);
-          std::this_thread::sleep_for(300ms);
+          // Until two threads ask about what lies below the root, then ten answers more.
+          WaitUntil([&] {
+            std::set<unsigned> below;
+            for (const FuseRequest& request : share.Requests())
+              if (request.Node != testsupport::kFuseRootNode) below.insert(request.Thread);
+            return walked || below.size() >= 2;
+          });
+          std::this_thread::sleep_for(10 * kAnswerDelay);
           stopped = Clock::now();
           cancel = true;
         });
         platform::WalkFigures totals;
-        platform::WalkTree(path, totals, {.Threads = 8, .Cancel = &cancel, .Progress = &progress});
+        platform::WalkTree(path, totals, {.Threads = 8, .Cancel = &cancel});
         const Clock::time_point returned = Clock::now();
         walked = true;
         stopper.join();
-        std::this_thread::sleep_for(1500ms);
-        std::set<unsigned> askers;  // the threads that asked in the last 300 ms before the stop
+        // Long enough after the stop for a thread that went on to be seen asking, several times.
+        std::this_thread::sleep_until(stopped + kSoon + 10 * kAnswerDelay);
+        std::set<unsigned> askers;  // the threads that asked in the ten answers before the stop
         std::vector<FuseRequest> late;
         for (const FuseRequest& request : share.Requests()) {
-          if (request.Came < stopped && request.Came > stopped - 300ms)
+          if (request.Came < stopped && request.Came > stopped - 10 * kAnswerDelay)
             askers.insert(request.Thread);
-          if (request.Came > stopped + 1s) late.push_back(request);
+          if (request.Came > stopped + kSoon) late.push_back(request);
         }
         return std::string(askers.size() >= 2 ? "several" : "one") + " at work; returned " +
-               (returned < stopped + 1s ? "within" : "after") + " a second; " +
-               std::to_string(late.size()) + " requests a second later";
+               (returned < stopped + kSoon ? "soon" : "late") + "; " + std::to_string(late.size()) +
+               " requests later";
       });
   if (seen == "no mounts") GTEST_SKIP() << "cannot mount a file system here";
-  EXPECT_EQ(seen, "several at work; returned within a second; 0 requests a second later");
+  EXPECT_EQ(seen, "several at work; returned soon; 0 requests later");
 }
 
 // A walk told to stop while its four threads wait to open a directory, one at a time (each open
@@ -203,8 +230,9 @@ TEST(SlowShare, AStoppedWalkFinishingItsRequestsOneByOneLeavesTheMountFree) {
 TEST(SlowShare, AWalkStoppedWhileTheShareNoLongerAnswersLeavesItStuck) {
   testsupport::TempTree tree;
   tree.Dir("share");
+  const testsupport::ShortDiskTimings timings;  // the grace, not the program's own, is the subject
   const std::string seen = WithShare(
-      tree, {.Delay = 10ms, .Parallel = true, .AnswerAtMost = 60},
+      tree, {.Delay = kAnswerDelay, .Parallel = true, .AnswerAtMost = 60},
       [](FuseMount& share, const std::string& path) {
         auto stop = std::make_shared<std::atomic<bool>>(false);
         platform::DiskTicket ticket = platform::BeginDiskCallBlocking(path, stop);
@@ -214,17 +242,22 @@ TEST(SlowShare, AWalkStoppedWhileTheShareNoLongerAnswersLeavesItStuck) {
           platform::WalkTree(path, totals, {.Threads = 4, .Cancel = stop.get()});
           ticket.Release();
         });
-        std::this_thread::sleep_for(1s);  // its 60 answers are long given
+        // Until the share has gone silent: a request has waited twenty answers' time.
+        const bool silent = WaitUntil([&] {
+          const Clock::time_point longAgo = Clock::now() - 20 * kAnswerDelay;
+          for (const FuseRequest& request : share.Requests())
+            if (!request.WasAnswered() && request.Came < longAgo) return true;
+          return false;
+        });
         *stop = true;
         const Clock::time_point stopped = Clock::now();
-        while (!platform::DiskStuck(path) && Clock::now() < stopped + 10s)
-          std::this_thread::sleep_for(20ms);
-        const auto timings = platform::CurrentDiskTimings();
+        WaitUntil([&] { return platform::DiskStuck(path); }, 10s);
+        const auto grace = platform::CurrentDiskTimings().StopGrace;
         // Within its grace of the last thread that came back (those not stuck do so at once).
-        std::string out =
-            platform::DiskStuck(path) && Clock::now() <= stopped + 2 * timings.StopGrace + 1s
-                ? "stuck after the stop"
-                : "not stuck in time";
+        std::string out = !silent ? "the share never went silent"
+                          : platform::DiskStuck(path) && Clock::now() <= stopped + 2 * grace + 1s
+                              ? "stuck after the stop"
+                              : "not stuck in time";
         std::atomic<bool> asked{false};
         const std::optional<bool> answer =
             platform::CallDiskBlocking<bool>(path, [&asked] { return asked = true; });
