@@ -1,5 +1,5 @@
 // What the benchmarks of the main window share besides the timing: the subdirectories a list
-// should show, and the wait until it shows them.
+// should show, the wait until it shows them, and going into an entry and back up.
 #pragma once
 
 #include <dirent.h>
@@ -37,6 +37,32 @@ inline bool WaitForRows(int rows) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   Form1->repaint();
+  return true;
+}
+
+// Enters the entry `name` of the list, timed until its `rows` rows show. False when the list has
+// no such entry or the rows do not come within a minute.
+inline bool TimeEnter(const std::string& name, int rows, Sample& sample) {
+  const int entry = Form1->ListBox1->FindExact(name);
+  if (entry <= 0) return false;
+  Form1->ListBox1->SetItemIndex(entry);
+  QApplication::processEvents();
+  const Sample before = Now();
+  Form1->ListBox1DblClick(Form1->ListBox1);
+  const bool filled = WaitForRows(rows);
+  sample = Since(before);
+  return filled;
+}
+
+// Goes back up with "..", until the list shows the entry `name` again. False after a minute.
+inline bool GoUp(const std::string& name) {
+  Form1->ListBox1->SetItemIndex(0);
+  Form1->ListBox1DblClick(Form1->ListBox1);
+  const Sample start = Now();
+  while (Form1->ListBox1->FindExact(name) <= 0) {
+    if (Since(start).Wall > 60) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
   return true;
 }
 

@@ -27,9 +27,11 @@
 namespace {
 
 using bench::CountSubdirs;
+using bench::GoUp;
 using bench::Now;
 using bench::Sample;
 using bench::Since;
+using bench::TimeEnter;
 using bench::WaitForRows;
 
 // A figure of /proc/self/status ("VmRSS", "VmHWM"), in MB.
@@ -57,29 +59,6 @@ void ResetPeak() {
 void Settle() {
   const Sample start = Now();
   while (Since(start).Wall < 0.3) QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-bool Enter(const std::string& name, int rows, Sample& sample) {
-  const int entry = Form1->ListBox1->FindExact(name);
-  if (entry <= 0) return false;
-  Form1->ListBox1->SetItemIndex(entry);
-  QApplication::processEvents();
-  const Sample before = Now();
-  Form1->ListBox1DblClick(Form1->ListBox1);
-  const bool filled = WaitForRows(rows);
-  sample = Since(before);
-  return filled;
-}
-
-bool GoUp(const std::string& name) {
-  Form1->ListBox1->SetItemIndex(0);
-  Form1->ListBox1DblClick(Form1->ListBox1);
-  const Sample start = Now();
-  while (Form1->ListBox1->FindExact(name) <= 0) {
-    if (Since(start).Wall > 60) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
 }
 
 }  // namespace
@@ -118,7 +97,7 @@ int main(int argc, char** argv) {
   for (int round = 1; round <= rounds; ++round) {
     ResetPeak();
     Sample sample;
-    if (!Enter(name, subdirs + 1, sample)) {
+    if (!TimeEnter(name, subdirs + 1, sample)) {
       std::fprintf(stderr, "varnelo-memory-bench: the list of %s never held its %d rows\n",
                    dir.c_str(), subdirs + 1);
       return 1;

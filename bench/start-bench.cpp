@@ -26,10 +26,12 @@
 namespace {
 
 using bench::CountSubdirs;
+using bench::GoUp;
 using bench::Median;
 using bench::Now;
 using bench::Sample;
 using bench::Since;
+using bench::TimeEnter;
 using bench::WaitForRows;
 
 void OpenWindow() {
@@ -54,31 +56,6 @@ bool TimeStart(const std::string& dir, int rows, Sample& sample) {
   sample = Since(before);
   CloseWindow();
   return filled;
-}
-
-// Enters the entry `name` of the list, timed until its `rows` rows show.
-bool TimeEnter(const std::string& name, int rows, Sample& sample) {
-  const int entry = Form1->ListBox1->FindExact(name);
-  if (entry <= 0) return false;
-  Form1->ListBox1->SetItemIndex(entry);
-  QApplication::processEvents();
-  const Sample before = Now();
-  Form1->ListBox1DblClick(Form1->ListBox1);
-  const bool filled = WaitForRows(rows);
-  sample = Since(before);
-  return filled;
-}
-
-// Goes back up with "..", until the list shows the entry `name` again.
-bool GoUp(const std::string& name) {
-  Form1->ListBox1->SetItemIndex(0);
-  Form1->ListBox1DblClick(Form1->ListBox1);
-  const Sample start = Now();
-  while (Form1->ListBox1->FindExact(name) <= 0) {
-    if (Since(start).Wall > 60) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
 }
 
 }  // namespace

@@ -23,15 +23,11 @@ QRect GlobalRect(const QWidget* widget, const QRect& local) {
   return QRect(widget->mapToGlobal(local.topLeft()), local.size());
 }
 
-// A column's cell of the header row: named by the header text, and pressed as a click on it
-// where the header row takes clicks. The row headers and the corner that Qt's numbering also
-// counts are empty and invisible: the grid shows neither.
-class HeaderCell : public QAccessibleInterface, public QAccessibleActionInterface {
+// What every cell of the grid is: a leaf whose parent is the grid, with a text that cannot be set.
+class GridLeaf : public QAccessibleInterface {
  public:
-  HeaderCell(TStringGrid* grid, int col, QAccessible::Role role)
-      : grid_(grid), col_(col), role_(role) {}
+  explicit GridLeaf(TStringGrid* grid) : grid_(grid) {}
 
-  bool isValid() const override { return !grid_.isNull(); }
   QObject* object() const override { return nullptr; }
   QAccessibleInterface* parent() const override {
     return QAccessible::queryAccessibleInterface(grid_.data());
@@ -40,12 +36,26 @@ class HeaderCell : public QAccessibleInterface, public QAccessibleActionInterfac
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   int childCount() const override { return 0; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  void setText(QAccessible::Text, const QString&) override {}
+
+ protected:
+  QPointer<TStringGrid> grid_;
+};
+
+// A column's cell of the header row: named by the header text, and pressed as a click on it
+// where the header row takes clicks. The row headers and the corner that Qt's numbering also
+// counts are empty and invisible: the grid shows neither.
+class HeaderCell : public GridLeaf, public QAccessibleActionInterface {
+ public:
+  HeaderCell(TStringGrid* grid, int col, QAccessible::Role role)
+      : GridLeaf(grid), col_(col), role_(role) {}
+
+  bool isValid() const override { return !grid_.isNull(); }
   QAccessible::Role role() const override { return role_; }
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name || !Shown()) return QString();
     return grid_->model()->headerData(col_, Qt::Horizontal).toString();
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (!Shown()) return QRect();
     const QHeaderView* header = grid_->horizontalHeader();
@@ -77,32 +87,22 @@ class HeaderCell : public QAccessibleInterface, public QAccessibleActionInterfac
            col_ < grid_->ColCount() && !grid_->horizontalHeader()->isHidden();
   }
 
-  QPointer<TStringGrid> grid_;
   int col_;  // the column of a column header, else the row of a row header (-1: the corner)
   QAccessible::Role role_;
 };
 
 // A text cell of the grid (the header row's own cells too, which the grid keeps in its hidden
 // row 0).
-class Cell : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class Cell : public GridLeaf, public QAccessibleTableCellInterface {
  public:
-  Cell(TStringGrid* grid, const QModelIndex& index) : grid_(grid), index_(index) {}
+  Cell(TStringGrid* grid, const QModelIndex& index) : GridLeaf(grid), index_(index) {}
 
   bool isValid() const override { return grid_ && index_.isValid(); }
-  QObject* object() const override { return nullptr; }
-  QAccessibleInterface* parent() const override {
-    return QAccessible::queryAccessibleInterface(grid_.data());
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QAccessible::Role role() const override { return QAccessible::Cell; }
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name || !isValid()) return QString();
     return index_.data(Qt::DisplayRole).toString();
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (!isValid() || grid_->isRowHidden(index_.row())) return QRect();
     return GlobalRect(grid_->viewport(), grid_->visualRect(index_));
@@ -137,7 +137,6 @@ class Cell : public QAccessibleInterface, public QAccessibleTableCellInterface {
   QAccessibleInterface* table() const override { return parent(); }
 
  private:
-  QPointer<TStringGrid> grid_;
   QPersistentModelIndex index_;
 };
 

@@ -43,6 +43,20 @@ class AccessibleComponentsTest : public ::testing::Test {
     panel = new TPanel(form.get());
     panel->SetBounds(0, 0, 300, 200);
   }
+  // A grid of two columns under a header row, as the window's list of subdirectories, with
+  // one row filled in.
+  TStringGrid* SubdirectoryGrid() {
+    auto* grid = new TStringGrid(panel);
+    grid->SetBounds(0, 0, 300, 200);
+    grid->SetColCount(2);
+    grid->SetRowCount(3);
+    grid->SetFixedCols(0);
+    grid->SetCells(0, 0, "Nazwa podkatalogu");
+    grid->SetCells(1, 0, "Rozmiar");
+    grid->SetCells(0, 1, "alfa");
+    return grid;
+  }
+
   std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
   TPanel* panel = nullptr;
 };
@@ -163,14 +177,7 @@ TEST_F(AccessibleComponentsTest, AFormIsAWindowAndAPanelAPane) {
 }
 
 TEST_F(AccessibleComponentsTest, TheGridIsATableWhoseColumnHeadersAreItsHeaderRow) {
-  auto* grid = new TStringGrid(panel);
-  grid->SetBounds(0, 0, 300, 200);
-  grid->SetColCount(2);
-  grid->SetRowCount(3);
-  grid->SetFixedCols(0);
-  grid->SetCells(0, 0, "Nazwa podkatalogu");
-  grid->SetCells(1, 0, "Rozmiar");
-  grid->SetCells(0, 1, "alfa");
+  TStringGrid* grid = SubdirectoryGrid();
   grid->SetCells(1, 1, "1.50 KB");
   grid->SetAccessibleName("Lista podkatalogów");
   form->show();
@@ -206,14 +213,7 @@ TEST_F(AccessibleComponentsTest, TheGridIsATableWhoseColumnHeadersAreItsHeaderRo
 // of a table's children puts it, and presses it where the header row takes clicks: the press is
 // the header's click.
 TEST_F(AccessibleComponentsTest, AColumnHeaderIsAButtonWhenTheHeaderRowTakesClicks) {
-  auto* grid = new TStringGrid(panel);
-  grid->SetBounds(0, 0, 300, 200);
-  grid->SetColCount(2);
-  grid->SetRowCount(3);
-  grid->SetFixedCols(0);
-  grid->SetCells(0, 0, "Nazwa podkatalogu");
-  grid->SetCells(1, 0, "Rozmiar");
-  grid->SetCells(0, 1, "alfa");
+  TStringGrid* grid = SubdirectoryGrid();
   std::vector<int> clicked;
   grid->OnFixedCellClick = [&](TObject*, int col, int) { clicked.push_back(col); };
   form->show();

@@ -94,19 +94,27 @@ std::optional<std::string> CollectChild(pid_t pid, int fd,
   return std::nullopt;
 }
 
+// Forks with a pipe whose write end `fds[1]` is for the child and read end `fds[0]` for us,
+// after flushing our buffered output (the child would write it again). -1 when either fails,
+// with nothing left open.
+pid_t ForkWithPipe(int (&fds)[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  return pid;
+}
+
 std::optional<std::string> RunChild(std::optional<std::chrono::seconds> limit,
                                     const std::function<std::string()>& body) {
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
-  std::fflush(nullptr);
   const auto deadline = limit ? std::chrono::steady_clock::now() + *limit
                               : std::chrono::steady_clock::time_point::max();
-  pid_t pid = fork();
-  if (pid < 0) {
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    return std::nullopt;
-  }
+  int pipeFds[2];
+  const pid_t pid = ForkWithPipe(pipeFds);
+  if (pid < 0) return std::nullopt;
   if (pid == 0) {
     close(pipeFds[0]);
     if (limit) setpgid(0, 0);
@@ -142,16 +150,10 @@ std::optional<std::string> RunProgramWithin(std::chrono::seconds limit,
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
-  std::fflush(nullptr);
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    return std::nullopt;
-  }
+  int pipeFds[2];
+  const pid_t pid = ForkWithPipe(pipeFds);
+  if (pid < 0) return std::nullopt;
   if (pid == 0) {
     setpgid(0, 0);
     close(pipeFds[0]);
@@ -278,8 +280,6 @@ bool FailCallsOnDescriptor(std::initializer_list<long> numbers, int fd, int erro
 std::optional<CommandOutput> RunCommand(const std::vector<std::string>& argv,
                                         const CommandOptions& options) {
   if (argv.empty()) return std::nullopt;
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
   // Everything the child needs is made before the fork: it only redirects and runs.
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -295,15 +295,11 @@ std::optional<CommandOutput> RunCommand(const std::vector<std::string>& argv,
   for (const std::string& setting : options.Environment)
     env.push_back(const_cast<char*>(setting.c_str()));
   env.push_back(nullptr);
-  std::fflush(nullptr);
   const auto deadline = options.Limit.count() > 0 ? std::chrono::steady_clock::now() + options.Limit
                                                   : std::chrono::steady_clock::time_point::max();
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    return std::nullopt;
-  }
+  int pipeFds[2];
+  const pid_t pid = ForkWithPipe(pipeFds);
+  if (pid < 0) return std::nullopt;
   if (pid == 0) {
     setpgid(0, 0);
     const int errors = options.WithErrors ? pipeFds[1] : open("/dev/null", O_WRONLY | O_CLOEXEC);
