@@ -248,14 +248,15 @@ class LateDriveTest : public MainWindowTest {
   std::unique_ptr<testsupport::FuseMount> shareMount;
 };
 
-// Ten drive changes 0.3 s apart, every other one to the share, which is stuck by the end: the
-// process waits where it was and follows the window there once the share has answered. Choosing
-// the other drive brings it back at once, and nothing the share answers later moves it again.
+// Six drive changes 0.1 s apart, every other one to the share, which is stuck by the end (two
+// listings of it queue behind each other): the process waits where it was and follows the window
+// there once the share has answered. Choosing the other drive brings it back at once, and nothing
+// the share answers later moves it again.
 TEST_F(LateDriveTest, TheProcessFollowsTheDriveLastChosenOnceItAnswers) {
   Start(start);
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 6; ++i) {
     Choose(i % 2 == 0 ? 1 : 2);
-    QTest::qWait(300);
+    QTest::qWait(100);
   }
   ASSERT_EQ(Form1->CurrentDirectory(), share);
   const std::string there = platform::WithoutClosingSlash(share);
