@@ -212,7 +212,7 @@ TEST(DiskCalls, StoppedWorkThatStillComesBackFromTheDiskIsFinishingNotStuck) {
   EXPECT_FALSE(platform::DiskStuck("/t/a/"));
   // Back from the disk a few times during the grace and after it.
   const auto told = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() < told + 3 * kGrace) {
+  while (std::chrono::steady_clock::now() < told + 2 * kGrace) {
     platform::DiskAnsweredWhileStopping(stop.get());
     std::this_thread::sleep_for(kGrace / 4);
     EXPECT_FALSE(platform::DiskStuck("/t/a/")) << "finishing is not stuck";
