@@ -284,7 +284,7 @@ class SlowTreeShareTest : public MainWindowTest {
  protected:
   static constexpr std::size_t kRows = testfuse::kTreeDirectories + 1;  // and ".."
   // How long the share takes to answer each request, as a slow share does.
-  static constexpr auto kAnswerDelay = std::chrono::milliseconds(40);
+  static constexpr auto kAnswerDelay = std::chrono::milliseconds(20);
 
   void Mount(const testsupport::FuseAnswers& answers) {
     share = tree.Dir("share");
