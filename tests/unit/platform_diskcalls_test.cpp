@@ -170,7 +170,7 @@ TEST(DiskCalls, WorkWaitsForAStuckMountAndMayBeStoppedMeanwhile) {
     gotTicket = static_cast<bool>(platform::BeginDiskCallBlocking("/t/b/x/", stop));
     returned = true;
   });
-  std::this_thread::sleep_for(100ms);
+  std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(returned) << "it waits while the mount is stuck";
   *stop = true;
   waiter.join();
@@ -191,7 +191,7 @@ TEST(DiskCalls, WorkWaitsForAStuckMountAndMayBeStoppedMeanwhile) {
   EXPECT_FALSE(platform::DiskStuck("/t/a/")) << "work that runs long is not stuck";
   *toldToStop = true;
   EXPECT_FALSE(platform::DiskStuck("/t/a/")) << "it gets its grace to end";
-  std::this_thread::sleep_for(timings.kTimings.StopGrace + 100ms);
+  std::this_thread::sleep_for(timings.kTimings.StopGrace + 50ms);
   EXPECT_TRUE(platform::DiskStuck("/t/a/")) << "past its grace it counts as stuck";
   slow.Release();
   EXPECT_FALSE(platform::DiskStuck("/t/a/"));
