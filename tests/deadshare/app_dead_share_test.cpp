@@ -208,7 +208,7 @@ TEST_F(SlowShareTest, RepaintingTheListAndTheDriveBoxAsksTheShareNothing) {
   EXPECT_TRUE(exceptions.empty());
 }
 
-// A drive on a share whose root holds one file and that answers each request 300 ms after it
+// A drive on a share whose root holds one file and that answers each request 250 ms after it
 // came, one at a time: later than the deadline, which the tests make short, so the share counts
 // as stuck while a call of it waits.
 class LateDriveTest : public MainWindowTest {
@@ -219,7 +219,7 @@ class LateDriveTest : public MainWindowTest {
     start = tree.Dir("drive/start");
     share = tree.Dir("share");
     shareMount = std::make_unique<testsupport::FuseMount>(
-        tree / "share", testsupport::FuseMode::UnansweredPoll, std::chrono::milliseconds(300));
+        tree / "share", testsupport::FuseMode::UnansweredPoll, std::chrono::milliseconds(250));
     ASSERT_TRUE(shareMount->Mounted()) << shareMount->Error() << " (run in mounts of its own)";
     drives = {"/", drive, share};
   }
