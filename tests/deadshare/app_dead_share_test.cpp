@@ -151,11 +151,11 @@ TEST_F(DeadShareTest, AReportOfTheSharesRootIsLeftWithEscape) {
   EXPECT_TRUE(exceptions.empty());
 }
 
-// A share that answers each request 100 ms after it came, one at a time, as the start directory
+// A share that answers each request 50 ms after it came, one at a time, as the start directory
 // and a drive. It holds testfuse::kShareDirectories empty directories.
 class SlowShareTest : public MainWindowTest {
  protected:
-  static constexpr auto kAnswerDelay = std::chrono::milliseconds(100);
+  static constexpr auto kAnswerDelay = std::chrono::milliseconds(50);
 
   void SetUp() override {
     MainWindowTest::SetUp();
