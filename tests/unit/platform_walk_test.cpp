@@ -49,8 +49,8 @@ std::int64_t LinkSize(const std::string& path) {
   return st.st_size;
 }
 
-// Walks in a thread whose stack is far too small for one frame per level: 64 KiB for the chain of
-// 6000 levels below leaves less than the 16 bytes of the smallest frame a call makes.
+// Walks in a thread whose stack is far too small for one frame per level: 32 KiB for the chain of
+// 3000 levels below leaves less than the 16 bytes of the smallest frame a call makes.
 std::string WalkOnSmallStack(const std::string& path) {
   struct Job {
     std::string Path;
@@ -58,7 +58,7 @@ std::string WalkOnSmallStack(const std::string& path) {
   } job{path, {}};
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, 64 * 1024);
+  pthread_attr_setstacksize(&attributes, 32 * 1024);
   pthread_t thread;
   int rc = pthread_create(
       &thread, &attributes,
@@ -242,12 +242,12 @@ TEST(TreeWalk, ChainPastThePathLimit) {
 TEST(TreeWalk, ChainPastTheOpenFileLimitAndAnyStack) {
   TempTree tree;
   auto result = testsupport::RunOnScratchFileSystem(tree, [&] {
-    Expected expected = BuildChain(tree.Path(), 6000, "d", SideBranches);
+    Expected expected = BuildChain(tree.Path(), 3000, "d", SideBranches);
     LowerOpenFileLimit(256);
     return expected.Text() + "|" + WalkOnSmallStack(tree.Path());
   });
   ASSERT_TRUE(result.has_value());
-  EXPECT_EQ(*result, "3665 660 6060|3665 660 6060");
+  EXPECT_EQ(*result, "1834 330 3030|1834 330 3030");
 }
 
 TEST(TreeWalk, DeepTreeUnderAVeryLowOpenFileLimit) {
