@@ -248,22 +248,23 @@ class LateDriveTest : public MainWindowTest {
   std::unique_ptr<testsupport::FuseMount> shareMount;
 };
 
-// Six drive changes 0.1 s apart, every other one to the share, which is stuck by the end (two
-// listings of it queue behind each other): the process waits where it was and follows the window
-// there once the share has answered. Choosing the other drive brings it back at once, and nothing
-// the share answers later moves it again.
+// The share, the other drive and the share again, each chosen as soon as the one before has
+// returned: the first question to the share is still out past its deadline, so the share is stuck
+// when it is chosen again, and the process waits where it was; it follows the window there once
+// the share has answered. Then, while a listing of the share leaves it stuck again, the share
+// once more (the process is there already: the change waits for the share) and the other drive:
+// that brings the process back at once, and nothing the share answers later moves it again.
 TEST_F(LateDriveTest, TheProcessFollowsTheDriveLastChosenOnceItAnswers) {
   Start(start);
-  for (int i = 0; i < 6; ++i) {
-    Choose(i % 2 == 0 ? 1 : 2);
-    QTest::qWait(100);
-  }
+  for (const int index : {2, 1, 2}) Choose(index);
   ASSERT_EQ(Form1->CurrentDirectory(), share);
   const std::string there = platform::WithoutClosingSlash(share);
   for (int i = 0; i < 3000 && ProcessDirectory() != there; ++i) QTest::qWait(10);
   EXPECT_EQ(ProcessDirectory(), there) << "the process stayed behind the window";
 
-  Choose(2);  // once more: the share is there already
+  for (int i = 0; i < 3000 && !platform::DiskStuck(share) && platform::DiskCallsOut() > 0; ++i)
+    QTest::qWait(2);
+  Choose(2);
   Choose(1);
   EXPECT_EQ(ProcessDirectory(), platform::WithoutClosingSlash(drive));
   std::vector<std::string> seen;
