@@ -397,11 +397,11 @@ TEST_F(SlowTreeShareTest, AListingAsksTheShareAboutNoEntryItTellsOf) {
   EXPECT_TRUE(exceptions.empty());
 }
 
-// A listing that is late (the share answers every request in 120 ms, the deadline is 200 ms) and
+// A listing that is late (the share answers every request in 100 ms, the deadline is 200 ms) and
 // the same directory asked for again meanwhile (Enter on ".." at the share's root): the second
 // waits for the first listing, which fills the list, instead of listing the share again.
 TEST_F(SlowTreeShareTest, AskingForAListingUnderWayJoinsIt) {
-  Mount({.Delay = std::chrono::milliseconds(120)});
+  Mount({.Delay = std::chrono::milliseconds(100)});
   const testsupport::ShortDiskTimings timings;
   Start(share);
   ASSERT_EQ(ListEntries(), std::vector<std::string>{".."}) << "the listing came in time";
