@@ -151,11 +151,11 @@ TEST_F(DeadShareTest, AReportOfTheSharesRootIsLeftWithEscape) {
   EXPECT_TRUE(exceptions.empty());
 }
 
-// A share that answers each request 100 ms after it came, one at a time, as the start directory
+// A share that answers each request 50 ms after it came, one at a time, as the start directory
 // and a drive. It holds testfuse::kShareDirectories empty directories.
 class SlowShareTest : public MainWindowTest {
  protected:
-  static constexpr auto kAnswerDelay = std::chrono::milliseconds(100);
+  static constexpr auto kAnswerDelay = std::chrono::milliseconds(50);
 
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -208,7 +208,7 @@ TEST_F(SlowShareTest, RepaintingTheListAndTheDriveBoxAsksTheShareNothing) {
   EXPECT_TRUE(exceptions.empty());
 }
 
-// A drive on a share whose root holds one file and that answers each request 300 ms after it
+// A drive on a share whose root holds one file and that answers each request 250 ms after it
 // came, one at a time: later than the deadline, which the tests make short, so the share counts
 // as stuck while a call of it waits.
 class LateDriveTest : public MainWindowTest {
@@ -219,7 +219,7 @@ class LateDriveTest : public MainWindowTest {
     start = tree.Dir("drive/start");
     share = tree.Dir("share");
     shareMount = std::make_unique<testsupport::FuseMount>(
-        tree / "share", testsupport::FuseMode::UnansweredPoll, std::chrono::milliseconds(300));
+        tree / "share", testsupport::FuseMode::UnansweredPoll, std::chrono::milliseconds(250));
     ASSERT_TRUE(shareMount->Mounted()) << shareMount->Error() << " (run in mounts of its own)";
     drives = {"/", drive, share};
   }
@@ -248,21 +248,23 @@ class LateDriveTest : public MainWindowTest {
   std::unique_ptr<testsupport::FuseMount> shareMount;
 };
 
-// Ten drive changes 0.3 s apart, every other one to the share, which is stuck by the end: the
-// process waits where it was and follows the window there once the share has answered. Choosing
-// the other drive brings it back at once, and nothing the share answers later moves it again.
+// The share, the other drive and the share again, each chosen as soon as the one before has
+// returned: the first question to the share is still out past its deadline, so the share is stuck
+// when it is chosen again, and the process waits where it was; it follows the window there once
+// the share has answered. Then, while a listing of the share leaves it stuck again, the share
+// once more (the process is there already: the change waits for the share) and the other drive:
+// that brings the process back at once, and nothing the share answers later moves it again.
 TEST_F(LateDriveTest, TheProcessFollowsTheDriveLastChosenOnceItAnswers) {
   Start(start);
-  for (int i = 0; i < 10; ++i) {
-    Choose(i % 2 == 0 ? 1 : 2);
-    QTest::qWait(300);
-  }
+  for (const int index : {2, 1, 2}) Choose(index);
   ASSERT_EQ(Form1->CurrentDirectory(), share);
   const std::string there = platform::WithoutClosingSlash(share);
   for (int i = 0; i < 3000 && ProcessDirectory() != there; ++i) QTest::qWait(10);
   EXPECT_EQ(ProcessDirectory(), there) << "the process stayed behind the window";
 
-  Choose(2);  // once more: the share is there already
+  for (int i = 0; i < 3000 && !platform::DiskStuck(share) && platform::DiskCallsOut() > 0; ++i)
+    QTest::qWait(2);
+  Choose(2);
   Choose(1);
   EXPECT_EQ(ProcessDirectory(), platform::WithoutClosingSlash(drive));
   std::vector<std::string> seen;
@@ -283,7 +285,7 @@ class SlowTreeShareTest : public MainWindowTest {
  protected:
   static constexpr std::size_t kRows = testfuse::kTreeDirectories + 1;  // and ".."
   // How long the share takes to answer each request, as a slow share does.
-  static constexpr auto kAnswerDelay = std::chrono::milliseconds(40);
+  static constexpr auto kAnswerDelay = std::chrono::milliseconds(20);
 
   void Mount(const testsupport::FuseAnswers& answers) {
     share = tree.Dir("share");
@@ -395,11 +397,11 @@ TEST_F(SlowTreeShareTest, AListingAsksTheShareAboutNoEntryItTellsOf) {
   EXPECT_TRUE(exceptions.empty());
 }
 
-// A listing that is late (the share answers every request in 120 ms, the deadline is 200 ms) and
+// A listing that is late (the share answers every request in 100 ms, the deadline is 200 ms) and
 // the same directory asked for again meanwhile (Enter on ".." at the share's root): the second
 // waits for the first listing, which fills the list, instead of listing the share again.
 TEST_F(SlowTreeShareTest, AskingForAListingUnderWayJoinsIt) {
-  Mount({.Delay = std::chrono::milliseconds(120)});
+  Mount({.Delay = std::chrono::milliseconds(100)});
   const testsupport::ShortDiskTimings timings;
   Start(share);
   ASSERT_EQ(ListEntries(), std::vector<std::string>{".."}) << "the listing came in time";

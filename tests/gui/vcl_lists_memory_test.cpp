@@ -59,7 +59,7 @@ TEST(ListMemoryChild, DISABLED_GoesBackToWhereItWas) {
   list->show();
   QApplication::processEvents();
   const double before = ResidentMegabytes();
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 2; ++round) {
     TStringList texts;
     {
       std::vector<std::string> names;

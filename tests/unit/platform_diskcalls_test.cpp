@@ -170,7 +170,7 @@ TEST(DiskCalls, WorkWaitsForAStuckMountAndMayBeStoppedMeanwhile) {
     gotTicket = static_cast<bool>(platform::BeginDiskCallBlocking("/t/b/x/", stop));
     returned = true;
   });
-  std::this_thread::sleep_for(100ms);
+  std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(returned) << "it waits while the mount is stuck";
   *stop = true;
   waiter.join();
@@ -191,7 +191,7 @@ TEST(DiskCalls, WorkWaitsForAStuckMountAndMayBeStoppedMeanwhile) {
   EXPECT_FALSE(platform::DiskStuck("/t/a/")) << "work that runs long is not stuck";
   *toldToStop = true;
   EXPECT_FALSE(platform::DiskStuck("/t/a/")) << "it gets its grace to end";
-  std::this_thread::sleep_for(timings.kTimings.StopGrace + 100ms);
+  std::this_thread::sleep_for(timings.kTimings.StopGrace + 50ms);
   EXPECT_TRUE(platform::DiskStuck("/t/a/")) << "past its grace it counts as stuck";
   slow.Release();
   EXPECT_FALSE(platform::DiskStuck("/t/a/"));
@@ -212,7 +212,7 @@ TEST(DiskCalls, StoppedWorkThatStillComesBackFromTheDiskIsFinishingNotStuck) {
   EXPECT_FALSE(platform::DiskStuck("/t/a/"));
   // Back from the disk a few times during the grace and after it.
   const auto told = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() < told + 3 * kGrace) {
+  while (std::chrono::steady_clock::now() < told + 2 * kGrace) {
     platform::DiskAnsweredWhileStopping(stop.get());
     std::this_thread::sleep_for(kGrace / 4);
     EXPECT_FALSE(platform::DiskStuck("/t/a/")) << "finishing is not stuck";

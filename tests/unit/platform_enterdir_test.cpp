@@ -173,7 +173,7 @@ TEST_F(EnterDirectoryTest, ADirectoryWhoseDiskAnswersTooLateIsNotEnteredLater) {
     std::string outcome;
     // Each name is looked up well within the deadline; opening the directory and the change of
     // directory after it take two of the 80 ms answers, and the close between them one more.
-    for (const int delay : {20, 80}) {
+    for (const int delay : {10, 80}) {
       const std::string dir = tree.Dir("share" + std::to_string(delay));
       testsupport::FuseMount share(platform::WithoutClosingSlash(dir),
                                    testsupport::FuseMode::Directories,
@@ -193,7 +193,7 @@ TEST_F(EnterDirectoryTest, ADirectoryWhoseDiskAnswersTooLateIsNotEnteredLater) {
   });
   ASSERT_TRUE(result.has_value());
   if (*result == "-") GTEST_SKIP() << "no FUSE file system may be mounted here";
-  EXPECT_EQ(*result, std::string("20 ms: entered in ") + testfuse::kShareDirectoryPrefix +
+  EXPECT_EQ(*result, std::string("10 ms: entered in ") + testfuse::kShareDirectoryPrefix +
                          "00\n80 ms: the disk does not answer in start\n");
 }
 

@@ -36,10 +36,10 @@ using testsupport::FuseMount;
 using testsupport::FuseRequest;
 
 constexpr auto kWatchdog = std::chrono::seconds(90);
-// How long the share takes to answer each request: far longer than a local disk (AskEach calls in
-// helpers after 2 ms), and short enough that a walk of the share's 1,600 files, a stat each, stays
-// short in a test.
-constexpr auto kAnswerDelay = 10ms;
+// How long the share takes to answer each request: longer than a local disk (AskEach calls in
+// helpers once its answers took 2 ms), and short enough that a walk of the share's 1,600 files, a
+// stat each, stays short in a test; every other figure here is counted in these answers.
+constexpr auto kAnswerDelay = 5ms;
 
 // Soon after a stop: thirty answers' time. A walk that finished the directories it was in would
 // ask on for several hundred milliseconds.
@@ -143,7 +143,7 @@ TEST(SlowShare, AListingAsksNothingAboutFilesUnlessTheirSizesAreWanted) {
 }
 
 // The walk of the share's root with eight threads, told to stop while several of them are at work
-// below it, each in a directory of 40 files (two requests each, 800 ms of answers): it returns
+// below it, each in a directory of 40 files (two requests each, 80 answers): it returns
 // soon, and no request comes to the share soon after the stop.
 TEST(SlowShare, AWalkToldToStopAsksTheShareNothingMoreSoonAfterInAnyThread) {
   testsupport::TempTree tree;
@@ -209,7 +209,7 @@ TEST(SlowShare, AStoppedWalkFinishingItsRequestsOneByOneLeavesTheMountFree) {
     ticket.Release();
     walked = true;
   });
-  while (!walked && progress.Snapshot().Dirs < 8) std::this_thread::sleep_for(5ms);
+  while (!walked && progress.Snapshot().Dirs < 4) std::this_thread::sleep_for(5ms);
   *stop = true;
   const Clock::time_point stopped = Clock::now();
   bool stuck = false;

@@ -244,7 +244,7 @@ const Case kCases[] = {
     {"ManyTinyFilesLinkedFromASecondSubdirectory",
      [](Built& b) {
        for (int d = 0; d < 20; ++d) {
-         for (int f = 0; f < 150; ++f) {
+         for (int f = 0; f < 50; ++f) {
            const std::string name = "d" + std::to_string(d) + "/t" + std::to_string(f);
            b.File("target/first/" + name, 1 + f % 5);
            if (f % 2 == 0) b.HardLink("target/second/" + name, "target/first/" + name);

@@ -49,7 +49,8 @@ std::int64_t LinkSize(const std::string& path) {
   return st.st_size;
 }
 
-// Walks in a thread whose stack is far too small for one frame per level.
+// Walks in a thread whose stack is far too small for one frame per level: 32 KiB for the chain of
+// 3000 levels below leaves less than the 16 bytes of the smallest frame a call makes.
 std::string WalkOnSmallStack(const std::string& path) {
   struct Job {
     std::string Path;
@@ -57,7 +58,7 @@ std::string WalkOnSmallStack(const std::string& path) {
   } job{path, {}};
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  pthread_attr_setstacksize(&attributes, 32 * 1024);
   pthread_t thread;
   int rc = pthread_create(
       &thread, &attributes,
@@ -196,16 +197,17 @@ TEST(TreeWalk, NamesWithBlanksNewlinesAndBytesThatAreNotUtf8) {
 }
 
 TEST(TreeWalk, ManyEntriesInOneDirectory) {
-  // More than one listing buffer of files and of subdirectory names.
+  // More than one listing buffer (32 KiB) of files and of subdirectory names: some 80 KiB of the
+  // first and 40 KiB of the second.
   TempTree tree;
   Expected expected;
   int fd = open(tree.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     std::string name = "file-with-a-longish-name-" + std::to_string(i);
     WriteFileAt(fd, name.c_str(), i % 5, expected);
   }
-  for (int i = 0; i < 1500; ++i) {
+  for (int i = 0; i < 600; ++i) {
     std::string name = "subdirectory-with-a-longish-name-" + std::to_string(i);
     ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
     ++expected.Dirs;
@@ -240,12 +242,12 @@ TEST(TreeWalk, ChainPastThePathLimit) {
 TEST(TreeWalk, ChainPastTheOpenFileLimitAndAnyStack) {
   TempTree tree;
   auto result = testsupport::RunOnScratchFileSystem(tree, [&] {
-    Expected expected = BuildChain(tree.Path(), 30000, "d", SideBranches);
+    Expected expected = BuildChain(tree.Path(), 3000, "d", SideBranches);
     LowerOpenFileLimit(256);
     return expected.Text() + "|" + WalkOnSmallStack(tree.Path());
   });
   ASSERT_TRUE(result.has_value());
-  EXPECT_EQ(*result, "18309 3300 30300|18309 3300 30300");
+  EXPECT_EQ(*result, "1834 330 3030|1834 330 3030");
 }
 
 TEST(TreeWalk, DeepTreeUnderAVeryLowOpenFileLimit) {

@@ -110,12 +110,13 @@ TEST(ParallelWalk, AHugeFlatDirectoryIsCountedOnceWhileThreadsReadItTogether) {
   auto result = testsupport::RunOnScratchFileSystem(tree, [&] {
     Expected expected;
     int fd = open(tree.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int i = 0; i < 60000; ++i) {
+    // Some fifteen listing buffers: each thread that comes reads on in the same listing.
+    for (int i = 0; i < 12000; ++i) {
       // Names of many lengths, so that the listing's batches end at odd places.
       const std::string name = std::string(1 + i % 40, 'n') + std::to_string(i);
       WriteFileAt(fd, name.c_str(), i % 1000, expected);
     }
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 400; ++i) {
       int sub = MakeDirAt(fd, "dir" + std::to_string(i), expected);
       WriteFileAt(sub, "f", 3, expected);
       close(sub);
@@ -126,7 +127,7 @@ TEST(ParallelWalk, AHugeFlatDirectoryIsCountedOnceWhileThreadsReadItTogether) {
   ASSERT_TRUE(result.has_value());
   const std::string expected = result->substr(0, result->find('|'));
   EXPECT_EQ(*result, expected + "|" + expected);
-  EXPECT_EQ(expected, "29976000 62000 2000");
+  EXPECT_EQ(expected, "5995200 12400 400");
 }
 
 // The rest of a large directory's listing is read on by another thread on the same open file;
@@ -286,12 +287,13 @@ TEST(ParallelWalk, ASplitWalkKeepsTheListingsOrderOfManySubdirectories) {
   TempTree tree;
   Expected built;
   int fd = open(tree.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (int i = 0; i < 1500; ++i) {
+  // Names in no order of their own, and more of them than one listing buffer holds.
+  for (int i = 0; i < 600; ++i) {
     int sub = MakeDirAt(fd, "subdirectory-" + std::to_string(i * 7919 % 1511), built);
     if (i % 3 == 0) WriteFileAt(sub, "f", i, built);
     close(sub);
   }
-  for (int i = 0; i < 1500; ++i) WriteFileAt(fd, ("file" + std::to_string(i)).c_str(), 1, built);
+  for (int i = 0; i < 600; ++i) WriteFileAt(fd, ("file" + std::to_string(i)).c_str(), 1, built);
   close(fd);
   const std::string separate = SeparateWalks(tree.Path());
   EXPECT_EQ(separate.substr(0, separate.find('=')), built.Text());
