@@ -151,18 +151,19 @@ TEST_F(DeadShareTest, AReportOfTheSharesRootIsLeftWithEscape) {
   EXPECT_TRUE(exceptions.empty());
 }
 
-// A share that answers each request 50 ms after it came, one at a time, as the start directory
-// and a drive. It holds testfuse::kShareDirectories empty directories.
-class SlowShareTest : public MainWindowTest {
+// A window whose drives are "/", the tests' drive and a share of the tests' own FUSE file
+// system, which a test mounts with the mode it needs. What the share still has out when the test
+// ends is waited for before the window goes.
+class ShareDriveTest : public MainWindowTest {
  protected:
-  static constexpr auto kAnswerDelay = std::chrono::milliseconds(50);
-
   void SetUp() override {
     MainWindowTest::SetUp();
     if (!testsupport::FuseMount::Available()) GTEST_SKIP() << "no FUSE device";
     share = tree.Dir("share");
-    shareMount = std::make_unique<testsupport::FuseMount>(
-        tree / "share", testsupport::FuseMode::Directories, kAnswerDelay);
+  }
+  template <typename Answers>
+  void Mount(testsupport::FuseMode mode, const Answers& answers) {
+    shareMount = std::make_unique<testsupport::FuseMount>(tree / "share", mode, answers);
     ASSERT_TRUE(shareMount->Mounted()) << shareMount->Error() << " (run in mounts of its own)";
     drives = {"/", drive, share};
   }
@@ -178,6 +179,19 @@ class SlowShareTest : public MainWindowTest {
 
   std::string share;
   std::unique_ptr<testsupport::FuseMount> shareMount;
+};
+
+// A share that answers each request 50 ms after it came, one at a time, as the start directory
+// and a drive. It holds testfuse::kShareDirectories empty directories.
+class SlowShareTest : public ShareDriveTest {
+ protected:
+  static constexpr auto kAnswerDelay = std::chrono::milliseconds(50);
+
+  void SetUp() override {
+    ShareDriveTest::SetUp();
+    if (IsSkipped()) return;
+    Mount(testsupport::FuseMode::Directories, kAnswerDelay);
+  }
 };
 
 // Every icon of the list and of the drive box was decided with its listing: a repaint starts no
@@ -211,26 +225,13 @@ TEST_F(SlowShareTest, RepaintingTheListAndTheDriveBoxAsksTheShareNothing) {
 // A drive on a share whose root holds one file and that answers each request 250 ms after it
 // came, one at a time: later than the deadline, which the tests make short, so the share counts
 // as stuck while a call of it waits.
-class LateDriveTest : public MainWindowTest {
+class LateDriveTest : public ShareDriveTest {
  protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
-    if (!testsupport::FuseMount::Available()) GTEST_SKIP() << "no FUSE device";
+    ShareDriveTest::SetUp();
+    if (IsSkipped()) return;
     start = tree.Dir("drive/start");
-    share = tree.Dir("share");
-    shareMount = std::make_unique<testsupport::FuseMount>(
-        tree / "share", testsupport::FuseMode::UnansweredPoll, std::chrono::milliseconds(250));
-    ASSERT_TRUE(shareMount->Mounted()) << shareMount->Error() << " (run in mounts of its own)";
-    drives = {"/", drive, share};
-  }
-  void TearDown() override {
-    shareMount.reset();
-    WaitForDiskCalls();
-    Application->WaitForAbandonedWork();
-    MainWindowTest::TearDown();
-  }
-  static void WaitForDiskCalls() {
-    for (int i = 0; i < 3000 && platform::DiskCallsOut() > 0; ++i) QTest::qWait(10);
+    Mount(testsupport::FuseMode::UnansweredPoll, std::chrono::milliseconds(250));
   }
   void Choose(int index) {
     Form1->ComboBox1->SetItemIndex(index);
@@ -244,8 +245,7 @@ class LateDriveTest : public MainWindowTest {
   }
 
   const testsupport::ShortDiskTimings timings;
-  std::string start, share;
-  std::unique_ptr<testsupport::FuseMount> shareMount;
+  std::string start;
 };
 
 // The share, the other drive and the share again, each chosen as soon as the one before has
@@ -281,28 +281,14 @@ TEST_F(LateDriveTest, TheProcessFollowsTheDriveLastChosenOnceItAnswers) {
 // A share of a tree (testfuse::kTreeDirectories directories of testfuse::kTreeFiles files each,
 // whose listings tell names and types, so that a stat of an entry asks the share), as a drive. Its
 // daemon writes down every request it gets.
-class SlowTreeShareTest : public MainWindowTest {
+class SlowTreeShareTest : public ShareDriveTest {
  protected:
   static constexpr std::size_t kRows = testfuse::kTreeDirectories + 1;  // and ".."
   // How long the share takes to answer each request, as a slow share does.
   static constexpr auto kAnswerDelay = std::chrono::milliseconds(20);
 
   void Mount(const testsupport::FuseAnswers& answers) {
-    share = tree.Dir("share");
-    shareMount = std::make_unique<testsupport::FuseMount>(tree / "share",
-                                                          testsupport::FuseMode::Tree, answers);
-    ASSERT_TRUE(shareMount->Mounted()) << shareMount->Error() << " (run in mounts of its own)";
-    drives = {"/", drive, share};
-  }
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    if (!testsupport::FuseMount::Available()) GTEST_SKIP() << "no FUSE device";
-  }
-  void TearDown() override {
-    shareMount.reset();
-    for (int i = 0; i < 3000 && platform::DiskCallsOut() > 0; ++i) QTest::qWait(10);
-    Application->WaitForAbandonedWork();
-    MainWindowTest::TearDown();
+    ShareDriveTest::Mount(testsupport::FuseMode::Tree, answers);
   }
   // Runs the event loop until the list holds every subdirectory of the share's root; false when
   // it has not within `within`.
@@ -325,9 +311,6 @@ class SlowTreeShareTest : public MainWindowTest {
       text << " " << requests[i].Opcode << "(" << requests[i].Node << ")";
     return text.str();
   }
-
-  std::string share;
-  std::unique_ptr<testsupport::FuseMount> shareMount;
 };
 
 // Escape during a report of a directory of the share (its 40 files, each a stat that waits for
