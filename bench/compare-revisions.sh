@@ -55,6 +55,9 @@ fi
 cp "$top/bench/CMakeLists.txt" "$top/bench/Timing.h" "$top/bench/WindowBench.h" \
   "$top/bench/report-bench.cpp" "$top/bench/start-bench.cpp" "$top/bench/paint-bench.cpp" \
   "$old_tree/bench/"
+# The bench folder's CMakeLists names every bench program: those the older revision lacks come
+# along so that it configures (they are not built); its own varnelo-walk stays its own.
+cp -n "$top"/bench/*.cpp "$top"/bench/*.h "$old_tree/bench/"
 cp "$top/tests/support/ThreadsStarted.h" "$top/tests/support/ThreadsStarted.cpp" \
   "$old_tree/tests/support/"
 
