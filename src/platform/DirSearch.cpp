@@ -42,7 +42,8 @@ bool DirSearch::Open(const std::string& path, Detail detail) {
   Close();
   int fd = OpenDirectory(path);
   if (fd < 0) return false;
-  // Not zeroed: the listing fills its buffer before it reads it.
+  // Not zeroed (the members still take their initialisers): the listing fills its buffer before
+  // it reads it.
   auto state = std::make_unique_for_overwrite<State>();
   if (!state->Mount.Start(fd)) {
     close(fd);
@@ -51,7 +52,6 @@ bool DirSearch::Open(const std::string& path, Detail detail) {
   state->Mount.KnowMountsOf(path);
   state->Fd = fd;
   state->SizesWanted = detail == Detail::Sizes;
-  state->Next = 0;
   state_ = state.release();
   return true;
 }

@@ -31,7 +31,6 @@ LevelWalker::Setup Crew::Setup(bool mayHire) {
   LevelWalker::Setup setup = shared_;
   setup.Helpers = this;
   setup.MayHire = mayHire;
-  setup.MaxOpenLevels = plan_.MaxOpenLevels;
   return setup;
 }
 

@@ -1,11 +1,11 @@
 #include "platform/TreeWalkEngine.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <QLoggingCategory>
