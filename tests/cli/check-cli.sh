@@ -25,16 +25,11 @@ silent_fs="${3:-}"
 # shellcheck source=tests/checks.sh
 source "$here/../checks.sh"
 
-work=$(realpath "$(mktemp -d /tmp/varnelo-cli-XXXXXX)")
-app_pid=""
-share_pid=""
-trap 'end_run "$work"' EXIT
+begin_run cli
 
 mkdir -p "$work/start/-dash" "$work/target/sub" "$work/share"
 touch "$work/file"
 ln -s ../target "$work/start/shortcut"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # The program speaks the user's language: English where the locale asks for it (as below unless
 # said otherwise), else Polish, its own.
