@@ -26,12 +26,8 @@ bench="$build/bench/varnelo-share-bench"
 # shellcheck source=tests/checks.sh
 source "$top/tests/checks.sh"
 
-work=$(realpath "$(mktemp -d /tmp/varnelo-share-XXXXXX)")
-share_pid=""
-trap 'end_run "$work"' EXIT
+begin_run share
 mkdir -p "$work/share"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
 rows=41  # the 40 directories and ".."
 
 # share OPTION...: mounts the share afresh at $work/share, logging to $work/requests.

@@ -23,18 +23,12 @@ delay=${DELAY_MS:-200}
 source "$top/tests/checks.sh"
 need_tools Xvfb openbox xdotool xwininfo
 
-work=$(realpath "$(mktemp -d /tmp/varnelo-slow-XXXXXX)")
-app_pid=""
-share_pid=""
-trap 'end_run "$work"' EXIT
-
+begin_run slow
 mkdir -p "$work/share"
 for i in $(seq -w 0 29); do mkdir -p "$work/local/dir-$i"; done
 mount_test_share "$fuse" "$work/share" directories --delay-ms "$delay" ||
   { echo "the share could not be mounted" >&2; exit 1; }
 
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
 for dir in "$work/local" "$work/share"; do
   QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 "$build/bench/varnelo-paint-bench" "$dir" 10 2>/dev/null |
     sed "s|$work/||"

@@ -1,5 +1,6 @@
-# Sourced by the scripts that ctest runs (and bench/slow-share.sh): counted checks, the build's
-# cache, the tests' own shares, and a private X server for the program's window.
+# Sourced by the scripts that ctest runs (and by bench/slow-share.sh and bench/share-stop.sh):
+# counted checks, the build's cache, a run's own folder, the tests' own shares, and a private X
+# server for the program's window.
 
 passed=0
 failed=0
@@ -76,6 +77,17 @@ mount_test_share() {
 # mount_silent_share TEST_FUSE DIR: the same with a file system whose every request waits for
 # ever.
 mount_silent_share() { mount_test_share "$1" "$2" silent; }
+
+# begin_run NAME: makes the run's folder, /tmp/varnelo-NAME-XXXXXX, as $work, with a private
+# XDG_RUNTIME_DIR in it; when the script exits, end_run ends what it started there and removes it.
+begin_run() {
+  work=$(realpath "$(mktemp -d "/tmp/varnelo-$1-XXXXXX")")
+  app_pid=""
+  share_pid=""
+  trap 'end_run "$work"' EXIT
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+}
 
 # end_run WORK: ends what a script started and removes its folder WORK: the share's daemon
 # ($share_pid) first (a call stuck on the share holds the program until then), the program

@@ -25,16 +25,11 @@ silent_fs="${3:-}"
 # shellcheck source=tests/checks.sh
 source "$here/../checks.sh"
 
-work=$(realpath "$(mktemp -d /tmp/varnelo-cli-XXXXXX)")
-app_pid=""
-share_pid=""
-trap 'end_run "$work"' EXIT
+begin_run cli
 
 mkdir -p "$work/start/-dash" "$work/target/sub" "$work/share"
 touch "$work/file"
 ln -s ../target "$work/start/shortcut"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # The program speaks the user's language: English where the locale asks for it (as below unless
 # said otherwise), else Polish, its own.
@@ -164,7 +159,7 @@ for dir in missing ../file; do
 done
 
 if [ -z "${VARNELO_CLI_OWN_MOUNTS:-}" ] || [ -z "$silent_fs" ] || [ ! -e /dev/fuse ]; then
-  echo "skipped: a share that does not answer (no mounts of our own, or no FUSE here)"
+  echo "skipped: a share that does not answer and a slow share (no mounts of our own, or no FUSE)"
   report
   exit
 fi
@@ -174,7 +169,7 @@ if mount_silent_share "$silent_fs" "$work/share"; then
   check "the share: one line on stderr says why" \
     grep -qx "varnelo: remote: the disk does not answer" "$work/run.err"
 else
-  echo "skipped: a share that does not answer (FUSE did not mount)"
+  check "a share that does not answer: it mounts" false
 fi
 # A share that answers every request 0.8 s after it came: each name is looked up in time, but
 # opening the directory and entering it take longer than the deadline. The window opens where the
@@ -195,7 +190,7 @@ if mount_test_share "$silent_fs" "$work/slow" directories --delay-ms 800; then
   stopped
   umount -l "$work/slow" 2>/dev/null || true
 else
-  echo "skipped: a slow share (FUSE did not mount)"
+  check "a slow share: it mounts" false
 fi
 
 report

@@ -23,19 +23,13 @@ if [ ! -e /dev/fuse ]; then
   exit 0
 fi
 
-work=$(realpath "$(mktemp -d /tmp/varnelo-close-XXXXXX)")
-app_pid=""
-share_pid=""
-trap 'end_run "$work"' EXIT
+begin_run close
 
 mkdir -p "$work/start/alpha" "$work/start/beta" "$work/share"
 mount_silent_share "$fuse" "$work/share" || { echo "the share could not be mounted" >&2; exit 1; }
 
 start_x_server "$work" 1024x768x24
 start_openbox "$work"
-
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
 start_window "$work" "$work/start" "$program"
 
 # The share is the last drive (mounted last): open the drive list, take its last entry.

@@ -59,6 +59,7 @@ TEST(ListMemoryChild, DISABLED_GoesBackToWhereItWas) {
   list->show();
   QApplication::processEvents();
   const double before = ResidentMegabytes();
+  ASSERT_GT(before, 0) << "no RssAnon in /proc/self/status: nothing to compare";
   for (int round = 0; round < 2; ++round) {
     TStringList texts;
     {

@@ -143,7 +143,7 @@ TEST_F(EnterDirectoryTest, ALinkIntoAShareThatDoesNotAnswerLeavesTheLinksOwnDisk
     if (!testsupport::FuseMount::Available()) return std::string("-");
     testsupport::FuseMount silent(platform::WithoutClosingSlash(share.Path()),
                                   testsupport::FuseMode::Silent);
-    if (!silent.Mounted()) return std::string("-");
+    if (!silent.Mounted()) return "not mounted: " + silent.Error();
     tree.Link("start/share", share / "dir");
     const platform::EnteredDirectory entered = platform::EnterDirectory("share");
     // The silent disk is the one the link leads to; the link's own disk is not taken for it.
@@ -178,7 +178,7 @@ TEST_F(EnterDirectoryTest, ADirectoryWhoseDiskAnswersTooLateIsNotEnteredLater) {
       testsupport::FuseMount share(platform::WithoutClosingSlash(dir),
                                    testsupport::FuseMode::Directories,
                                    std::chrono::milliseconds(delay));
-      if (!share.Mounted()) return std::string("-");
+      if (!share.Mounted()) return "not mounted: " + share.Error();
       if (::chdir(start.c_str()) != 0) return std::string("no way back");
       const platform::EnteredDirectory entered =
           platform::EnterDirectory(dir + testfuse::kShareDirectoryPrefix + "00");
