@@ -20,7 +20,7 @@ source "$here/../checks.sh"
 need_tools Xvfb openbox xdotool xwininfo xprop import
 if [ ! -e /dev/fuse ]; then
   echo "skipped: no FUSE device here"
-  exit 0
+  exit 77  # told to ctest as skipped
 fi
 
 begin_run close
