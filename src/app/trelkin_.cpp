@@ -255,7 +255,6 @@ void TForm1::RefillDirList(const std::optional<std::string>& select) {
   ++ListingGeneration;
   PendingSelect = select;
   Subdirs->Clear();
-  Listed = {};
   ShowDirList(select);
   ListSubdirs(CurrentDir);
   ShowDirList(select);
