@@ -142,11 +142,15 @@ std::string DirectoryName(const std::string& dir) {
   return platform::IsDriveRoot(dir) ? std::string() : platform::LastName(dir);
 }
 
-// The icon kept for entry `index`; none past the kept ones.
+// What is kept for entry `index` of a control (its icon, its mark); `none` past the kept ones.
+template <class T>
+T KeptAt(const std::vector<T>& kept, int index, T none) {
+  return index >= 0 && index < static_cast<int>(kept.size()) ? kept[static_cast<std::size_t>(index)]
+                                                             : none;
+}
+
 platform::IconKind IconAt(const std::vector<platform::IconKind>& icons, int index) {
-  return index >= 0 && index < static_cast<int>(icons.size())
-             ? icons[static_cast<std::size_t>(index)]
-             : platform::IconKind::None;
+  return KeptAt(icons, index, platform::IconKind::None);
 }
 
 }  // namespace
@@ -255,7 +259,6 @@ void TForm1::RefillDirList(const std::optional<std::string>& select) {
   ++ListingGeneration;
   PendingSelect = select;
   Subdirs->Clear();
-  Listed = {};
   ShowDirList(select);
   ListSubdirs(CurrentDir);
   ShowDirList(select);
@@ -718,8 +721,7 @@ void TForm1::Chart2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X
 
 std::string TForm1::BarSizeText(int index) const {
   const double value = Series2->XValue(index);
-  const bool lowerBound = index >= 0 && index < static_cast<int>(BarLowerBounds.size()) &&
-                          BarLowerBounds[static_cast<std::size_t>(index)];
+  const bool lowerBound = KeptAt(BarLowerBounds, index, false);
   return MarkedText(FormatSize(BytesOf(value)), lowerBound) + " (" +
          GeneralText(value, platform::DecimalSeparatorText()) + " b)";
 }

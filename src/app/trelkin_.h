@@ -253,7 +253,8 @@ class TForm1 : public TForm {
   // for, and only while no other has been asked for since.
   unsigned ListingGeneration = 0;
   std::optional<std::string> PendingSelect;  // the selection of the refill still waiting
-  SubdirListing Listed;                      // the icons of the listing that fills ListBox1
+  // The icons of a listing, kept from AddListing to the ShowDirList that follows it.
+  SubdirListing Listed;
   // The icon of each entry of ComboBox1 and ListBox1 and of each row of StringGrid1 (its header
   // row has none), decided where the entries were listed: drawing them asks no disk.
   std::vector<platform::IconKind> DriveIcons;

@@ -92,25 +92,6 @@ void PostGuarded(const Guard& guard, std::function<void()> action) {
   GuiThreadActions::Instance().Post(guard, std::move(action));
 }
 
-// Runs `work` for the disk of `path` on a disk thread once that disk is free, then `late` on the
-// GUI thread.
-void AskWhenFree(const Guard& guard, const std::string& path, const std::function<void()>& work,
-                 const std::function<void()>& late) {
-  platform::WhenDiskFree(path, [guard, path, work, late] {
-    platform::RunOnDiskThread([guard, path, work, late] {
-      platform::DiskTicket ticket = platform::BeginDiskCall(
-          path, platform::DiskClock::now() + platform::CurrentDiskTimings().Deadline);
-      if (!ticket) {
-        AskWhenFree(guard, path, work, late);
-        return;
-      }
-      work();
-      ticket.Release();
-      PostGuarded(guard, late);
-    });
-  });
-}
-
 }  // namespace
 
 // Shared by the GUI thread and the worker; it lives as long as either needs it, so a worker
@@ -131,8 +112,9 @@ struct TApplication::BackgroundJob {
   // for the last.
   std::vector<std::function<void(bool take)>> Lates;
   // GUI thread only:
-  platform::DiskClock::time_point Deadline;  // of a question: how long its askers may wait
-  int Sharers = 0;                           // askers of the same question who joined it
+  // Of a question: how long its askers may wait; none for one asked of a stuck disk.
+  platform::DiskClock::time_point Deadline;
+  int Sharers = 0;  // askers of the same question who joined it
   QEventLoop* Loop = nullptr;
   bool Abandoned = false;
   bool Stopped = false;
@@ -161,6 +143,22 @@ void TApplication::RunJob(const std::shared_ptr<BackgroundJob>& job) {
   }
   if (job->Dispatcher != nullptr) job->Dispatcher->wakeUp();
   for (std::size_t i = 0; i < lates.size(); ++i) lates[i](i + 1 == lates.size());
+}
+
+void TApplication::RunWhenDiskFree(const std::string& path,
+                                   const std::shared_ptr<BackgroundJob>& job) {
+  platform::WhenDiskFree(path, [path, job] {
+    platform::RunOnDiskThread([path, job] {
+      platform::DiskTicket ticket = platform::BeginDiskCall(
+          path, platform::DiskClock::now() + platform::CurrentDiskTimings().Deadline);
+      if (!ticket) {
+        RunWhenDiskFree(path, job);  // stuck again before this call could begin
+        return;
+      }
+      job->Ticket = std::make_shared<platform::DiskTicket>(std::move(ticket));
+      RunJob(job);
+    });
+  });
 }
 
 bool TApplication::RunWork(std::function<void(const std::atomic<bool>&)> work,
@@ -205,18 +203,21 @@ TApplication::DiskAnswer TApplication::RunDiskWork(
     ++job->Sharers;
   } else {
     const auto deadline = platform::DiskClock::now() + platform::CurrentDiskTimings().Deadline;
-    auto ticket = std::make_shared<platform::DiskTicket>(platform::BeginDiskCall(path, deadline));
-    if (!*ticket) {
-      if (late) AskWhenFree(guard, path, work, [late] { late(true); });
-      return DiskAnswer::None;
-    }
+    platform::DiskTicket ticket = platform::BeginDiskCall(path, deadline);
+    if (!ticket && !posted) return DiskAnswer::None;  // stuck, and nobody for a late answer
     job = std::make_shared<BackgroundJob>();
     job->Question = true;
-    job->Ticket = std::move(ticket);
-    job->Deadline = deadline;
     job->Work = [work = std::move(work)](const std::atomic<bool>&) { work(); };
     job->Dispatcher = QCoreApplication::eventDispatcher();
     if (!same.empty()) questionsOut_.push_back({same, &type, answer, job});
+    if (!ticket) {
+      // The disk is stuck: nobody waits, and the question is asked once the disk is free.
+      job->Lates.push_back(std::move(posted));
+      RunWhenDiskFree(path, job);
+      return DiskAnswer::None;
+    }
+    job->Ticket = std::make_shared<platform::DiskTicket>(std::move(ticket));
+    job->Deadline = deadline;
     platform::RunOnDiskThread([job] { RunJob(job); });
   }
   if (!current_ && !ending_ && job->Dispatcher != nullptr &&

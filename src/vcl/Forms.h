@@ -228,6 +228,8 @@ class TApplication {
   // such question is out.
   std::shared_ptr<void> AnswerOut(const std::string& same, const std::type_info& type);
   static void RunJob(const std::shared_ptr<BackgroundJob>& job);  // on the worker
+  // Runs the question `job` on a disk thread once the disk of `path` is free (it is stuck now).
+  static void RunWhenDiskFree(const std::string& path, const std::shared_ptr<BackgroundJob>& job);
   void WaitForWork(BackgroundJob& job, const TBackgroundWait& wait);
   void AbandonWork();
   void StopWork();

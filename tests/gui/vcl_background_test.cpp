@@ -562,6 +562,32 @@ TEST_F(AskDiskTest, AQuestionAskedAgainWhileItIsUnderWayJoinsIt) {
   EXPECT_EQ(asked, 2) << "one asked after the first was answered is asked anew";
 }
 
+// A question asked under a name while its disk is stuck waits for the disk to be free; asked
+// again under that name meanwhile, it joins the one waiting rather than being asked a second time.
+TEST_F(AskDiskTest, AQuestionAskedAgainWhileItWaitsForAStuckDiskJoinsIt) {
+  TForm owner(nullptr);
+  EXPECT_FALSE(Application->AskDisk<int>(&owner, "/slow/stuck/", [gate = gate] {
+    gate.wait();
+    return 0;
+  }));
+  ASSERT_TRUE(platform::DiskStuck("/slow/"));
+  std::atomic<int> asked{0};
+  const auto work = [&asked] { return ++asked; };
+  std::vector<std::string> late;
+  for (const std::string who : {"first", "again"}) {
+    EXPECT_FALSE(Application->AskDisk<int>(
+        &owner, "/slow/a/", work,
+        [&late, who](int answer) { late.push_back(who + " " + std::to_string(answer)); },
+        "/slow/a/"));
+  }
+  release.set_value();
+  release = std::promise<void>();
+  for (int i = 0; i < 500 && late.size() < 2; ++i) QTest::qWait(10);
+  QTest::qWait(50);
+  EXPECT_EQ(late, (std::vector<std::string>{"first 1", "again 1"}));
+  EXPECT_EQ(asked, 1) << "asked of the disk once, when it was free";
+}
+
 // Escape during a question to a disk gives up on it and drops what the user typed while it
 // waited, as during a report; its answer still comes late.
 TEST_F(AskDiskTest, EscapeGivesUpOnTheQuestionAndDropsTheInputMadeMeanwhile) {
