@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
@@ -153,12 +154,21 @@ IconKind DriveIconKind(DriveKind type) {
 }
 
 IconKind DirectoryIconKind(const std::string& path) {
+  return DirectoryIcons().Of(path);
+}
+
+DirectoryIcons::DirectoryIcons() : drives_(LogicalDrives()) {
+  for (std::string& drive : drives_) drive = WithClosingSlash(drive);
+  if (const std::string home = HomeDirectory(); !home.empty()) home_ = WithoutClosingSlash(home);
+}
+
+IconKind DirectoryIcons::Of(const std::string& path) const {
   if (path.empty()) return IconKind::None;
   const std::string directory = WithoutClosingSlash(path);
   const std::string root = WithClosingSlash(directory);
-  if (IsDriveRoot(root)) return DriveIconKind(GetDriveType(root));
-  const std::string home = HomeDirectory();
-  if (!home.empty() && directory == WithoutClosingSlash(home)) return IconKind::Home;
+  if (std::find(drives_.begin(), drives_.end(), root) != drives_.end())
+    return DriveIconKind(GetDriveType(root));
+  if (!home_.empty() && directory == home_) return IconKind::Home;
   return IconKind::Folder;
 }
 
