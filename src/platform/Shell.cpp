@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QIcon>
@@ -216,22 +217,8 @@ void OpenLink(const std::string& url) {
 }
 
 std::string FileUrl(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                      (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                      byte == '~' || byte == '/';
-    if (kept) {
-      url += c;
-    } else {
-      url += '%';
-      url += kHex[byte >> 4];
-      url += kHex[byte & 0xF];
-    }
-  }
-  return url;
+  // The bytes as they are: a QString (QUrl::fromLocalFile) would lose those that are no UTF-8.
+  return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/").toStdString();
 }
 
 void OpenInFileManager(const std::string& dir) {
