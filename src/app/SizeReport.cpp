@@ -42,10 +42,10 @@ std::vector<SubdirSize> SortedSubdirs(const std::string& target,
   names.Sort();
   std::vector<SubdirSize> subdirs;
   subdirs.reserve(static_cast<std::size_t>(names.Count()));
+  const platform::DirectoryIcons icons;
   for (int i = 0; i < names.Count(); ++i) {
     const std::string name = names.Strings(i);
-    subdirs.push_back({name, totals[name],
-                       platform::DirectoryIconKind(platform::SubdirectoryPath(target, name))});
+    subdirs.push_back({name, totals[name], icons.Of(platform::SubdirectoryPath(target, name))});
   }
   return subdirs;
 }

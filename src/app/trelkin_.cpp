@@ -237,12 +237,12 @@ void TForm1::ListSubdirs(const std::string& Dir) {
 TForm1::SubdirListing TForm1::ListDirectory(const std::string& Dir) {
   SubdirListing listing;
   listing.Names = SubdirectoryNames(Dir);
+  const platform::DirectoryIcons icons;
   for (const std::string& name : listing.Names) {
-    const platform::IconKind icon =
-        platform::DirectoryIconKind(platform::SubdirectoryPath(Dir, name));
+    const platform::IconKind icon = icons.Of(platform::SubdirectoryPath(Dir, name));
     if (icon != platform::IconKind::Folder) listing.Icons.emplace(name, icon);
   }
-  listing.Icon = platform::DirectoryIconKind(Dir);
+  listing.Icon = icons.Of(Dir);
   return listing;
 }
 

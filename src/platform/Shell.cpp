@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QIcon>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
@@ -153,12 +155,21 @@ IconKind DriveIconKind(DriveKind type) {
 }
 
 IconKind DirectoryIconKind(const std::string& path) {
+  return DirectoryIcons().Of(path);
+}
+
+DirectoryIcons::DirectoryIcons() : drives_(LogicalDrives()) {
+  for (std::string& drive : drives_) drive = WithClosingSlash(drive);
+  if (const std::string home = HomeDirectory(); !home.empty()) home_ = WithoutClosingSlash(home);
+}
+
+IconKind DirectoryIcons::Of(const std::string& path) const {
   if (path.empty()) return IconKind::None;
   const std::string directory = WithoutClosingSlash(path);
   const std::string root = WithClosingSlash(directory);
-  if (IsDriveRoot(root)) return DriveIconKind(GetDriveType(root));
-  const std::string home = HomeDirectory();
-  if (!home.empty() && directory == WithoutClosingSlash(home)) return IconKind::Home;
+  if (std::find(drives_.begin(), drives_.end(), root) != drives_.end())
+    return DriveIconKind(GetDriveType(root));
+  if (!home_.empty() && directory == home_) return IconKind::Home;
   return IconKind::Folder;
 }
 
@@ -206,22 +217,8 @@ void OpenLink(const std::string& url) {
 }
 
 std::string FileUrl(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                      (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                      byte == '~' || byte == '/';
-    if (kept) {
-      url += c;
-    } else {
-      url += '%';
-      url += kHex[byte >> 4];
-      url += kHex[byte & 0xF];
-    }
-  }
-  return url;
+  // The bytes as they are: a QString (QUrl::fromLocalFile) would lose those that are no UTF-8.
+  return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/").toStdString();
 }
 
 void OpenInFileManager(const std::string& dir) {

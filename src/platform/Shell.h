@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Drives.h"
 
@@ -19,6 +20,19 @@ enum class IconKind { None, Folder, Home, HardDisk, RemovableMedia, Optical, Rem
 // none for the empty path. Reads only the environment and the drive table, never the directory
 // itself (a stat of a share whose server is gone would hang), so any thread may ask.
 IconKind DirectoryIconKind(const std::string& path);
+
+// DirectoryIconKind for the many directories of one listing: the drive list and the home
+// directory are looked up once, when it is made, not for each directory (asking the drive list
+// costs a look at the mount table each time).
+class DirectoryIcons {
+ public:
+  DirectoryIcons();
+  IconKind Of(const std::string& path) const;
+
+ private:
+  std::vector<std::string> drives_;  // each with its closing '/'
+  std::string home_;                 // without its closing '/'; empty when unknown
+};
 // The icon of a drive of that type.
 IconKind DriveIconKind(DriveKind type);
 

@@ -117,8 +117,8 @@ void ReadDriveLabels(const MountSnapshot& snapshot) {
       snapshot.Labels->Labels[i].State = LabelState::Read;
       continue;
     }
-    DiskTicket ticket = BeginDiskCallOn(MountIdIn(snapshot.Entries, drive),
-                                        DiskClock::now() + CurrentDiskTimings().Deadline);
+    DiskTicket ticket =
+        BeginDiskCallOn(mount->Id, DiskClock::now() + CurrentDiskTimings().Deadline);
     if (!ticket) {
       snapshot.Labels->Labels[i].State = LabelState::Unreadable;
       continue;
